@@ -143,7 +143,7 @@ static_assert(sizeof(tSBF) == 53);
 static_assert(sizeof(tMVSB) == 53 + 30);
 static_assert(sizeof(tDummy) == 4);
 static_assert(sizeof(tMVEBKuTa) == 51);
-static_assert(sizeof(tMVEBProj) == 136);
+static_assert(sizeof(tMVEBProj) == 117);
 
 // The runs the reader moves in one copy must be contiguous.
 static_assert(offsetof(tMVEBProj, EURO) == offsetof(tMVEBProj, Land_W) + 1);

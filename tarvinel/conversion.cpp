@@ -1,0 +1,157 @@
+#include "tarvinel/conversion.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "rdmirva/return_codes.h"
+#include "tarvinel/decimal_text.h"
+
+namespace tarvinel {
+namespace {
+
+constexpr int kIsoLength = 3;
+constexpr char kEuro[] = "EUR";
+constexpr double kRateScale = 1e7;        // taDez4p7: seven implied decimals
+constexpr double kHundredths = 100.0;     // two-decimal currencies count hundredths
+constexpr double kDiffScaleCents = 1e8;   // hundredths -> 10^-10 units
+constexpr double kDiffScaleWhole = 1e10;  // whole units -> 10^-10 units
+constexpr char kSuffixHundredths[] = "e-2";
+constexpr char kSuffixDiff[] = "e-10";
+
+// Selection numbers: 10 x source class + target class.
+enum : int16 {
+  kEuroToEuro = 0,
+  kEuroToFixed = 1,
+  kEuroToOther = 2,
+  kFixedToEuro = 10,
+  kFixedToFixed = 11,
+  kFixedToOther = 12,
+  kOtherToEuro = 20,
+  kOtherToFixed = 21,
+  kOtherToOther = 22,
+};
+
+double KursNumber(const tMVEBKuTa& entry) {
+  const char* text = entry.Kurs.Sign;
+  return ParseDecimalPrefix(text, text + strnlen(text, sizeof entry.Kurs));
+}
+
+bool IsEuro(const char* iso) { return std::strncmp(iso, kEuro, kIsoLength) == 0; }
+
+// Index of the first entry with the code, searching entries 0 to
+// Ind_letzter_Eintr inclusive but never past the table; -1 if none.
+int16 FindCurrency(const tMVEB& eb, const char* iso) {
+  for (int32 i = 0; i <= eb.Ind_letzter_Eintr && i < kKursTabEntries; ++i) {
+    if (std::strncmp(iso, eb.Kurs_Tab[i].Iso_Code, kIsoLength) == 0) return static_cast<int16>(i);
+  }
+  return -1;
+}
+
+// Class of a code that is not the euro: 1 with a fixed rate, 2 without.
+int16 Classify(const tMVEB& eb, const char* iso, int16& index) {
+  index = FindCurrency(eb, iso);
+  if (index >= 0 && KursNumber(eb.Kurs_Tab[index]) != 0.0) return 1;
+  return 2;
+}
+
+// Appends a literal suffix to a text of `length` characters (-1: the text
+// did not fit) in a buffer of kOutputTextSize bytes; false when it does not fit.
+template <std::size_t N>
+bool AppendSuffix(char* text, int length, const char (&suffix)[N]) {
+  if (length < 0 || static_cast<std::size_t>(length) + N > kOutputTextSize) return false;
+  std::memcpy(text + length, suffix, N);
+  return true;
+}
+
+// Writes the amount rounded to the target's unit (whole units, or
+// hundredths with "e-2") and the cut-off part in 10^-10 units with "e-10".
+// Writes nothing and returns false when a value is not finite or a text
+// would not fit kOutputTextSize bytes.
+bool WriteOutputs(double amount, bool whole_units, char* amount_out, char* round_diff) {
+  const double counted = whole_units ? amount : amount * kHundredths;
+  const double rounded = RoundToInteger(counted);
+  const double cut =
+      RoundToInteger((counted - rounded) * (whole_units ? kDiffScaleWhole : kDiffScaleCents));
+  if (!std::isfinite(counted) || !std::isfinite(cut)) return false;
+
+  char amount_text[kOutputTextSize];
+  char diff_text[kOutputTextSize];
+  const int amount_length = FormatInteger(rounded, amount_text, sizeof amount_text);
+  const int diff_length = FormatInteger(cut, diff_text, sizeof diff_text);
+  if (!whole_units && !AppendSuffix(amount_text, amount_length, kSuffixHundredths)) return false;
+  if (!AppendSuffix(diff_text, diff_length, kSuffixDiff)) return false;
+  if (amount_length < 0) return false;
+  std::memcpy(amount_out, amount_text, std::strlen(amount_text) + 1);
+  std::memcpy(round_diff, diff_text, std::strlen(diff_text) + 1);
+  return true;
+}
+
+}  // namespace
+
+double RateValue(const tMVEBKuTa& entry) { return KursNumber(entry) / kRateScale; }
+
+int16 ConvertAmount(const tMVEB& eb, const char* ISO_in, double dAmount, const char* ISO_out,
+                    double drate1, double drate2, char* amount_out, char* round_diff) {
+  amount_out[0] = '\0';
+  std::memcpy(round_diff, "0", 2);
+
+  int16 ISOinInd = -1;
+  int16 ISOoutInd = -1;
+  int16 CurrSelect = 0;
+  if (!IsEuro(ISO_in)) CurrSelect += static_cast<int16>(10 * Classify(eb, ISO_in, ISOinInd));
+  if (!IsEuro(ISO_out)) CurrSelect += Classify(eb, ISO_out, ISOoutInd);
+
+  if (!std::isfinite(dAmount)) return Rc02_NichtDarstellbar;
+
+  // Every rate a path uses must be a finite number; a zero market rate
+  // where the path divides or multiplies by it is refused with 463.
+  bool fRatesFinite = true;
+  auto use = [&fRatesFinite](double rate) {
+    fRatesFinite = fRatesFinite && std::isfinite(rate);
+    return rate;
+  };
+  auto source_rate = [&] { return use(RateValue(eb.Kurs_Tab[ISOinInd])); };
+  auto target_rate = [&] { return use(RateValue(eb.Kurs_Tab[ISOoutInd])); };
+
+  double amount = dAmount;
+  switch (CurrSelect) {
+    case kEuroToEuro:
+      break;
+    case kEuroToFixed:
+      amount = amount * target_rate();
+      break;
+    case kEuroToOther:
+      amount = amount * use(drate2);
+      break;
+    case kFixedToEuro:
+      amount = amount / source_rate();
+      break;
+    case kFixedToFixed:
+      amount = RoundToThousandths(amount / source_rate()) * target_rate();
+      break;
+    case kFixedToOther:
+      amount = RoundToThousandths(amount / source_rate()) * use(drate2);
+      break;
+    case kOtherToEuro:
+      if (drate1 == 0.0) return Rc02_MarktKursNull;
+      amount = amount / use(drate1);
+      break;
+    case kOtherToFixed:
+      if (drate1 == 0.0) return Rc02_MarktKursNull;
+      amount = RoundToThousandths(amount / use(drate1)) * target_rate();
+      break;
+    case kOtherToOther:
+      if (drate1 == 0.0 || drate2 == 0.0) return Rc02_MarktKursNull;
+      amount = RoundToThousandths(amount / use(drate1)) * use(drate2);
+      break;
+    default:
+      return Rc02_KursFehlt;
+  }
+  if (!fRatesFinite || !std::isfinite(amount)) return Rc02_NichtDarstellbar;
+
+  const bool whole_units = ISOoutInd != -1 && eb.Kurs_Tab[ISOoutInd].Anzahl_NKS[0] == '0';
+  if (!WriteOutputs(amount, whole_units, amount_out, round_diff)) return Rc02_NichtDarstellbar;
+  return Rc0000;
+}
+
+}  // namespace tarvinel
