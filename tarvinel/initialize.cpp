@@ -1,0 +1,25 @@
+#include "tarvinel/initialize.h"
+
+#include <cstring>
+
+#include "rdmirva/field.h"
+#include "rdmirva/rdmirva.h"
+
+int16 iInitializeMirva(const char* cModName, const char* cEbVers, const char* cAppName,
+                       const char* cBookDate, tMVEB* MV_EB) {
+  tMVSB MV_SB;
+  tDummy MV_VB{};
+  ClearRecord(MV_SB);
+
+  SetField(MV_SB.SBF.Version, "01");
+  SetField(MV_SB.SBF.Fkt_Gruppe, "F601");
+  SetField(MV_SB.SBF.Fkt_Einzel, "0001");
+  std::memset(MV_SB.SBF.Funk_Erw, ' ', sizeof MV_SB.SBF.Funk_Erw - 1);
+  // The texts are copied with their terminators, never beyond their fields.
+  std::strncpy(MV_SB.SBF.ModulName, cModName, sizeof MV_SB.SBF.ModulName - 1);
+  std::strncpy(MV_SB._EIN.Version_EB, cEbVers, sizeof MV_SB._EIN.Version_EB - 1);
+  std::strncpy(MV_SB._EIN.Anw_Name, cAppName, sizeof MV_SB._EIN.Anw_Name - 1);
+  std::memcpy(&MV_SB._EIN.Buch_Datum, cBookDate, sizeof MV_SB._EIN.Buch_Datum);
+
+  return static_cast<int16>(MV_LesenMirvaDaten(&MV_SB, &MV_VB, MV_EB));
+}

@@ -1,0 +1,10 @@
+#include "tarvinel/library_state.h"
+
+namespace tarvinel {
+
+std::mutex state_mutex;
+tMVEB MV_EB{};
+char used_date[kDateTextSize] = "init";
+bool fUsedDateValid = false;
+
+}  // namespace tarvinel

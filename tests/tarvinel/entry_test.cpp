@@ -1,0 +1,254 @@
+// The exported entry end to end: steering-data files written by the tests,
+// the cache of the loaded block, the cut arguments and the failure paths.
+// Every test runs in a process of its own, so each starts on a fresh cache.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "steerfile/writer.h"
+#include "tarvinel/tarvinel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Call {
+  int16_t code;
+  std::string amount;
+  std::string phase;
+  std::string diff;
+};
+
+Call Convert(const std::string& from, double amount, const std::string& to, const std::string& date,
+             double drate1 = 0, double drate2 = 0) {
+  char iso_in[16] = {}, iso_out[16] = {}, date_text[32] = {};
+  from.copy(iso_in, sizeof iso_in - 1);
+  to.copy(iso_out, sizeof iso_out - 1);
+  date.copy(date_text, sizeof date_text - 1);
+  char amount_out[TARVINEL_TEXT_SIZE], phase[2], round_diff[TARVINEL_TEXT_SIZE];
+  const int16_t code =
+      TARVINEL(iso_in, amount, iso_out, amount_out, drate1, drate2, date_text, phase, round_diff);
+  return {code, amount_out, phase, round_diff};
+}
+
+steerfile::Rate MakeRate(const char* iso, const char* kurs, const char* accession, const char* nks) {
+  steerfile::Rate rate;
+  rate.Iso_Code = iso;
+  rate.Kurs_s4p7 = kurs;
+  rate.Beitritts_Datum = accession;
+  rate.Anzahl_NKS = nks;
+  return rate;
+}
+
+// DEM and ITL from 1999, GRD from 2001; dual period 1999-01-01 to
+// 2002-02-28 for the project of eight blanks that the entry asks for.
+steerfile::Record EuroRecord(const char* euro_day = "20020301") {
+  steerfile::Record record;
+  record.rates = {MakeRate("DEM", "+00019558300", "19990101", "2"),
+                  MakeRate("ITL", "+19362700000", "19990101", "0"),
+                  MakeRate("GRD", "+03407500000", "20010101", "0")};
+  steerfile::Project project;
+  project.Anwendung = "        ";
+  project.StichTag_Dual = "19990101";
+  project.StichTag_Euro = euro_day;
+  project.StichTag_Geb_Euro = "20010101";
+  record.projects = {project};
+  return record;
+}
+
+class EntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("selvaran-entry-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    path_ = (dir_ / "MIRVA.DAT").string();
+    ::setenv("MIRVA_STEUDAT", path_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("MIRVA_STEUDAT");
+    fs::remove_all(dir_);
+  }
+  void Write(const steerfile::Record& record) {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << steerfile::Serialize({record});
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+struct PhaseCase {
+  const char* date;
+  const char* from;
+  double amount;
+  const char* to;
+  double drate1;
+  int16_t code;
+  const char* amount_out;
+  const char* phase;
+};
+
+TEST_F(EntryTest, ConvertsInEveryPhase) {
+  Write(EuroRecord());
+  const PhaseCase cases[] = {
+      // Before the dual period no currency has a fixed rate; only entry 0 is
+      // still searched, with its rate zeroed.
+      {"19981231", "DEM", 100, "EUR", 0, 463, "", "1"},
+      {"19981231", "DEM", 100, "EUR", 2, 0, "5000e-2", "1"},
+      {"19981231", "EUR", 1, "ITL", 0, 0, "0e-2", "1"},
+      // During it, from each currency's accession date on.
+      {"20000615", "DEM", 100, "EUR", 0, 0, "5113e-2", "2"},
+      {"20000615", "DEM", 100, "ITL", 0, 0, "99000", "2"},
+      {"20000615", "GRD", 1000, "EUR", 0, 463, "", "2"},
+      {"20010101", "GRD", 1000, "EUR", 0, 0, "293e-2", "2"},
+      {"20010101", "EUR", 1, "GRD", 0, 0, "341", "2"},
+      // After it, again only market rates.
+      {"20020301", "DEM", 100, "EUR", 0, 463, "", "3"},
+      {"20020301", "DEM", 100, "EUR", 4, 0, "2500e-2", "3"},
+  };
+  for (const PhaseCase& c : cases) {
+    SCOPED_TRACE(std::string(c.date) + " " + c.from + " -> " + c.to);
+    const Call call = Convert(c.from, c.amount, c.to, c.date, c.drate1);
+    EXPECT_EQ(call.code, c.code);
+    EXPECT_EQ(call.amount, c.amount_out);
+    EXPECT_EQ(call.phase, c.phase);
+    EXPECT_EQ(call.diff, c.code == 0 ? call.diff : "0");
+  }
+}
+
+TEST_F(EntryTest, SameDateUsesTheLoadedBlockNewDateReadsTheFile) {
+  Write(EuroRecord());
+  EXPECT_EQ(Convert("DEM", 100, "EUR", "20000615").amount, "5113e-2");
+  // A file rewritten under the same date is not read again...
+  steerfile::Record changed = EuroRecord();
+  changed.rates[0].Kurs_s4p7 = "+00020000000";
+  Write(changed);
+  EXPECT_EQ(Convert("DEM", 100, "EUR", "20000615").amount, "5113e-2");
+  // ...until the date changes, and at every change after that.
+  EXPECT_EQ(Convert("DEM", 100, "EUR", "20000616").amount, "5000e-2");
+  Write(EuroRecord());
+  EXPECT_EQ(Convert("DEM", 100, "EUR", "20000615").amount, "5113e-2");
+}
+
+TEST_F(EntryTest, MissingFileGives489AndTheNextCallTriesAgain) {
+  const Call missing = Convert("DEM", 100, "EUR", "20000615");
+  EXPECT_EQ(missing.code, 489);
+  EXPECT_EQ(missing.amount, "");
+  EXPECT_EQ(missing.phase, "");
+  EXPECT_EQ(missing.diff, "");
+  Write(EuroRecord());
+  EXPECT_EQ(Convert("DEM", 100, "EUR", "20000615").code, 0);
+}
+
+// A failed reload clears the block: the date loaded before must load again
+// rather than convert from the cleared block.
+TEST_F(EntryTest, PreviousDateReloadsAfterAFailedLoad) {
+  Write(EuroRecord());
+  ASSERT_EQ(Convert("DEM", 100, "EUR", "20000615").code, 0);
+  fs::remove(path_);
+  ASSERT_EQ(Convert("DEM", 100, "EUR", "20000616").code, 489);
+  EXPECT_EQ(Convert("DEM", 100, "EUR", "20000615").code, 489);
+  Write(EuroRecord());
+  EXPECT_EQ(Convert("DEM", 100, "EUR", "20000615").amount, "5113e-2");
+}
+
+// The state at load is not reachable through a caller's date text.
+TEST_F(EntryTest, DateInitLoadsLikeAnyOther) {
+  const Call call = Convert("EUR", 1, "EUR", "init");
+  EXPECT_EQ(call.code, 489);
+  EXPECT_EQ(call.phase, "");
+}
+
+// A call naming no date is cached under today's local date: a call with
+// today's date in digits finds the block it loaded.
+TEST_F(EntryTest, NoDateMeansTodayAndIsCachedUnderTodaysDate) {
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  Write(EuroRecord());
+  EXPECT_EQ(Convert("EUR", 1, "EUR", "").phase, "3");
+  Write(EuroRecord("99991231"));
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char today[9];
+  std::strftime(today, sizeof today, "%Y%m%d", &utc);
+  for (const char* date : {"00000000", "99999999", today}) {
+    EXPECT_EQ(Convert("EUR", 1, "EUR", date).phase, "3") << date;
+  }
+}
+
+TEST_F(EntryTest, CutsCodesAndDateInTheCallersBuffers) {
+  Write(EuroRecord());
+  char iso_in[] = "DEMARK";
+  char iso_out[] = "EURO";
+  char date[] = "20000615999";
+  char amount_out[TARVINEL_TEXT_SIZE], phase[2], round_diff[TARVINEL_TEXT_SIZE];
+  EXPECT_EQ(TARVINEL(iso_in, 100, iso_out, amount_out, 0, 0, date, phase, round_diff), 0);
+  EXPECT_STREQ(iso_in, "DEM");
+  EXPECT_STREQ(iso_out, "EUR");
+  EXPECT_STREQ(date, "20000615");
+  EXPECT_STREQ(amount_out, "5113e-2");
+}
+
+TEST_F(EntryTest, NullArgumentsGive403AndNothingIsWrittenThroughThem) {
+  Write(EuroRecord());
+  char iso_in[] = "DEMX", iso_out[] = "EURX", date[] = "20000615";
+  char amount_out[TARVINEL_TEXT_SIZE] = "old", phase[2] = "x", round_diff[TARVINEL_TEXT_SIZE] = "old";
+  EXPECT_EQ(TARVINEL(iso_in, 1, iso_out, amount_out, 0, 0, date, phase, nullptr), 403);
+  EXPECT_STREQ(iso_in, "DEM");
+  EXPECT_STREQ(amount_out, "");
+  EXPECT_STREQ(phase, "");
+  EXPECT_EQ(TARVINEL(nullptr, 1, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr), 403);
+  EXPECT_EQ(TARVINEL(iso_in, 1, iso_out, amount_out, 0, 0, nullptr, phase, round_diff), 403);
+  EXPECT_STREQ(round_diff, "");
+}
+
+// Many threads with different dates and currencies get exactly the results
+// of one thread calling alone.
+TEST_F(EntryTest, ConcurrentCallersGetTheSerialResults) {
+  Write(EuroRecord());
+  struct Job {
+    const char* from;
+    const char* to;
+    const char* date;
+    double drate1;
+    Call expected;
+  };
+  std::vector<Job> jobs;
+  for (const char* date : {"19981231", "20000615", "20010101", "20020301"}) {
+    for (const char* from : {"DEM", "ITL", "GRD", "EUR"}) {
+      for (const char* to : {"EUR", "DEM", "GRD"}) {
+        Job job{from, to, date, 1.5, {}};
+        job.expected = Convert(from, 1234.5, to, date, job.drate1);
+        jobs.push_back(job);
+      }
+    }
+  }
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 400; ++i) {
+        const Job& job = jobs[(i * 7 + t * 13) % jobs.size()];
+        const Call call = Convert(job.from, 1234.5, job.to, job.date, job.drate1);
+        if (call.code != job.expected.code || call.amount != job.expected.amount ||
+            call.phase != job.expected.phase || call.diff != job.expected.diff) {
+          ++mismatches;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
+}  // namespace
