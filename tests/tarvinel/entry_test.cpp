@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "steerfile/writer.h"
+#include "steerfile/steerfile.h"
+#include "tests/support/environment.h"
 #include "tarvinel/tarvinel.h"
 
 namespace {
@@ -66,24 +66,14 @@ steerfile::Record EuroRecord(const char* euro_day = "20020301") {
 
 class EntryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("selvaran-entry-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    path_ = (dir_ / "MIRVA.DAT").string();
-    ::setenv("MIRVA_STEUDAT", path_.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("MIRVA_STEUDAT");
-    fs::remove_all(dir_);
-  }
   void Write(const steerfile::Record& record) {
-    std::ofstream(path_, std::ios::binary | std::ios::trunc) << steerfile::Serialize({record});
+    testsupport::WriteFile(path_, steerfile::Serialize({record}));
   }
 
-  fs::path dir_;
-  std::string path_;
+  testsupport::TempDir dir_;
+  std::string path_ = (dir_.path() / "MIRVA.DAT").string();
+  testsupport::ScopedEnv steudat_{"MIRVA_STEUDAT", path_};
+  testsupport::ScopedTimeZone utc_{"UTC"};
 };
 
 struct PhaseCase {
@@ -171,8 +161,6 @@ TEST_F(EntryTest, DateInitLoadsLikeAnyOther) {
 // A call naming no date is cached under today's local date: a call with
 // today's date in digits finds the block it loaded.
 TEST_F(EntryTest, NoDateMeansTodayAndIsCachedUnderTodaysDate) {
-  ::setenv("TZ", "UTC", 1);
-  ::tzset();
   Write(EuroRecord());
   EXPECT_EQ(Convert("EUR", 1, "EUR", "").phase, "3");
   Write(EuroRecord("99991231"));
@@ -181,7 +169,7 @@ TEST_F(EntryTest, NoDateMeansTodayAndIsCachedUnderTodaysDate) {
   gmtime_r(&now, &utc);
   char today[9];
   std::strftime(today, sizeof today, "%Y%m%d", &utc);
-  for (const char* date : {"00000000", "99999999", today}) {
+  for (const char* date : {"00000000", "99999999", static_cast<const char*>(today)}) {
     EXPECT_EQ(Convert("EUR", 1, "EUR", date).phase, "3") << date;
   }
 }
