@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 template <std::size_t N>
 constexpr std::size_t FieldWidth(const char (&)[N]) {
@@ -30,6 +31,14 @@ template <std::size_t N, std::size_t M>
 void SetField(char (&dst)[N], const char (&literal)[M]) {
   static_assert(M - 1 <= N, "literal wider than the field");
   std::memcpy(dst, literal, M <= N ? M : N);
+}
+
+// Copies a field into the first N bytes of a record: a date field into a
+// tDate, or the rate characters into the fields of a taDez4p7 they span.
+template <std::size_t N, typename Record>
+void CopyIntoRecord(Record& dst, const char (&src)[N]) {
+  static_assert(std::is_trivially_copyable_v<Record> && N <= sizeof(Record));
+  std::memcpy(&dst, src, N);
 }
 
 template <typename Record>

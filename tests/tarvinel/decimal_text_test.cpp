@@ -41,7 +41,7 @@ bool SameDouble(double a, double b) {
 
 // Checks every routine against the reference for one value.
 void ExpectMatchesReference(double x) {
-  SCOPED_TRACE(Fixed(x, 20));
+  SCOPED_TRACE(Fixed(x, tarvinel::kMaxDecimals));
   EXPECT_EQ(Fixed(x, 0), reference::ExactFixed(x, 0));
   EXPECT_EQ(Fixed(x, 3), reference::ExactFixed(x, 3));
   EXPECT_TRUE(SameDouble(RoundToThousandths(x), ReferenceThousandths(x)))

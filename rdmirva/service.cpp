@@ -1,0 +1,153 @@
+#include "rdmirva/service.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "rdmirva/dates.h"
+#include "rdmirva/field.h"
+#include "rdmirva/reader.h"
+#include "rdmirva/return_codes.h"
+
+namespace {
+
+// The stamp, today's date and the phase stay right after January 2038.
+static_assert(sizeof(std::time_t) >= sizeof(int64));
+static_assert(sizeof(tMVEB{}._EBF.TODR) >= sizeof(std::time_t));
+
+constexpr bool AllTextsFitRetCode() {
+  for (const ReturnCodeInfo& info : kReturnCodes) {
+    if (info.text != nullptr && std::string_view(info.text).size() + 1 != sizeof(tSBF::RetCode))
+      return false;
+  }
+  return true;
+}
+static_assert(AllTextsFitRetCode());
+
+std::time_t SystemTime() { return std::time(nullptr); }
+
+// The four digits of code, and its terminator when asked for; 441 and 401
+// leave the fifth byte as it was.
+void WriteRetCode(tSBF& SBF, int32 code, bool terminated) {
+  const ReturnCodeInfo* info = FindReturnCode(code);
+  std::memcpy(SBF.RetCode, info->text, terminated ? sizeof SBF.RetCode : sizeof SBF.RetCode - 1);
+}
+
+// No date at all, or one of the two values that stand for none.
+bool AsksForToday(const tDate& Buch_Datum) {
+  return Buch_Datum.Jahr[0] == '\0' || std::memcmp(&Buch_Datum, "00000000", sizeof(tDate)) == 0 ||
+         std::memcmp(&Buch_Datum, "99999999", sizeof(tDate)) == 0;
+}
+
+// Only in the dual phase does a national rate apply, and then only from the
+// currency's accession date on.
+void ZeroRates(tMVEB& eb, const tDate& booking, int32 fPhase) {
+  const int32 count = std::min<int32>(eb.Ind_letzter_Eintr, kKursTabEntries);
+  for (int32 i = 0; i < count; ++i) {
+    tMVEBKuTa& entry = eb.Kurs_Tab[i];
+    if (fPhase != 2 || CompareDate_tDate_tDate(&booking, &entry.Beitritts_Datum) > 0) {
+      entry.Kurs = kZeroRate;
+    }
+  }
+}
+
+void SetPhaseFlags(tMVEB& eb, const tDate& booking, int32 fPhase) {
+  tMVEBProj& proj = eb.Proj;
+  switch (fPhase) {
+    case 1:
+      SetField(proj.Land_W, "J");
+      SetField(proj.EURO, "N");
+      SetField(proj.Geb_Euro, "N");
+      eb.Ind_letzter_Eintr = 0;
+      break;
+    case 2:
+      SetField(proj.Land_W, "J");
+      SetField(proj.EURO, "J");
+      // Byte order of the texts, unsigned, as the date fields are digits.
+      if (std::memcmp(&booking, &proj.StichTag_Geb_Euro, sizeof(tDate)) >= 0) {
+        SetField(proj.Geb_Euro, "J");
+      } else {
+        SetField(proj.Geb_Euro, "N");
+      }
+      break;
+    default:
+      SetField(proj.Land_W, "N");
+      SetField(proj.EURO, "J");
+      SetField(proj.Geb_Euro, "J");
+      eb.Ind_letzter_Eintr = 0;
+      break;
+  }
+}
+
+}  // namespace
+
+int32 MV_LesenMirvaDaten(tMVSB* ptoMVSB, tDummy* ptoDummy, tMVEB* ptoMVEB) {
+  return MV_LesenMirvaDatenMitUhr(ptoMVSB, ptoDummy, ptoMVEB, SystemTime);
+}
+
+int32 MV_LesenMirvaDatenMitUhr(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB, CalendarClock clock) {
+  if (ptoMVSB == nullptr || ptoMVEB == nullptr) return Rc00_AdresseFehlt;
+  ClearRecord(*ptoMVEB);
+
+  tSBF& SBF = ptoMVSB->SBF;
+  if (std::memcmp(SBF.Version, "01", sizeof(SBF.Version) - 1) != 0) {
+    WriteRetCode(SBF, Rc01_SBVersFalsch, false);
+    return Rc01_SBVersFalsch;
+  }
+  if (SBF.ModulName[0] == ' ' || SBF.ModulName[0] == '\0') {
+    WriteRetCode(SBF, Rc00_SBAbsFehlt, false);
+    return Rc00_SBAbsFehlt;
+  }
+
+  // A defined variable wins, even an empty one.
+  const char* FileName = std::getenv("MIRVA_STEUDAT");
+  if (FileName == nullptr) FileName = "MIRVA.DAT";
+  std::FILE* fp = std::fopen(FileName, "rb");
+  const int32 rc = fp == nullptr ? Rc03_DateiFehler : ReadPDFromFile(fp, ptoMVSB, ptoMVEB);
+  switch (rc) {
+    case Rc0000:
+    case Rc01_ProjNichtGef:
+      WriteRetCode(SBF, rc, true);
+      break;
+    case Rc01_EBVersFalsch:
+    case Rc01_SpeicherFehler:
+    case Rc03_DateiFehler:
+      WriteRetCode(SBF, rc, true);
+      return rc;
+    default:
+      break;
+  }
+
+  const std::time_t lTime = clock();
+  std::tm p_sTime;
+  // tzset first, so that a changed TZ counts as it would for localtime.
+  tzset();
+  if (lTime == static_cast<std::time_t>(-1) || localtime_r(&lTime, &p_sTime) == nullptr) {
+    // Without the local time there is neither stamp nor phase; a block
+    // without them must not pass for complete.
+    ClearRecord(*ptoMVEB);
+    WriteRetCode(SBF, Rc03_ZeitFehler, true);
+    return Rc03_ZeitFehler;
+  }
+
+  auto& EBF = ptoMVEB->_EBF;
+  GetFormTM_tS0Date(&p_sTime, &EBF.Datum_Ext);
+  GetFromTM_tS0Time(&p_sTime, &EBF.Zeit_Ext);
+  tS0Date_to_tDate(&EBF.Datum_Ext, &EBF.Datum_Int);
+  EBF.TODR = lTime;
+
+  tDate& Buch_Datum = ptoMVSB->_EIN.Buch_Datum;
+  const tMVEBProj& proj = ptoMVEB->Proj;
+  int32 fPhase = 0;
+  if (AsksForToday(Buch_Datum)) {
+    fPhase = WhereAmIToday(&p_sTime, &proj.StichTag_Dual, &proj.StichTag_Euro);
+    tS0Date_to_tDate(&EBF.Datum_Ext, &Buch_Datum);
+  } else {
+    fPhase = WhereAmINow(&Buch_Datum, &proj.StichTag_Dual, &proj.StichTag_Euro);
+  }
+  ZeroRates(*ptoMVEB, Buch_Datum, fPhase);
+  SetPhaseFlags(*ptoMVEB, Buch_Datum, fPhase);
+  return rc;
+}
