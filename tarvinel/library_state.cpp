@@ -3,7 +3,7 @@
 namespace tarvinel {
 
 std::mutex state_mutex;
-tMVEB MV_EB{};
+LoadedData MV_EB{};
 char used_date[kDateTextSize] = "init";
 bool fUsedDateValid = false;
 

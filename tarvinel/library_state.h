@@ -5,16 +5,14 @@
 
 #include <mutex>
 
-#include "rdmirva/records.h"
+#include "tarvinel/loaded_data.h"
 
 namespace tarvinel {
-
-inline constexpr std::size_t kDateTextSize = sizeof(tDate) + 1;
 
 extern std::mutex state_mutex;
 
 // The steering data of the booking date used_date.
-extern tMVEB MV_EB;
+extern LoadedData MV_EB;
 
 // The cache key: the booking date of the last load that succeeded.
 extern char used_date[kDateTextSize];

@@ -1,0 +1,39 @@
+// The steering data of one booking date as a load leaves it, and the
+// conversion on it: what TARVINEL does for a call once its arguments are
+// cut, shared with every caller that keeps its own loads (batch runs).
+#pragma once
+
+#include <cstddef>
+
+#include "rdmirva/records.h"
+#include "rdmirva/types.h"
+
+namespace tarvinel {
+
+// A date text of eight characters and its terminator.
+inline constexpr std::size_t kDateTextSize = sizeof(tDate) + 1;
+
+struct LoadedData {
+  tMVEB block;
+  // The phase text TARVINEL reports: '1' before the dual period, '2' in
+  // it, '3' after it.
+  char phase = '\0';
+};
+
+// The load key of a call's date text: its first eight characters, or,
+// when it names no date (empty, "00000000", "99999999"), today's local
+// date. False when the local date cannot be had.
+bool ResolveDateKey(const char* date, char (&key)[kDateTextSize]);
+
+// Runs the steering-data service for the key's booking date into out.
+// Returns 0, or the service's code (out is then not usable).
+int16 LoadSteeringData(const char (&key)[kDateTextSize], LoadedData& out);
+
+// Converts on loaded data exactly as TARVINEL does after its load; the
+// codes count by their first three characters. Writes amount_out and
+// round_diff (kOutputTextSize bytes each), not the phase.
+int16 ConvertLoaded(const LoadedData& data, const char* ISO_in, double dAmount,
+                    const char* ISO_out, double drate1, double drate2, char* amount_out,
+                    char* round_diff);
+
+}  // namespace tarvinel
