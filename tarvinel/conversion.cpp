@@ -31,26 +31,12 @@ enum : int16 {
   kOtherToOther = 22,
 };
 
-double KursNumber(const tMVEBKuTa& entry) {
-  const char* text = entry.Kurs.Sign;
-  return ParseDecimalPrefix(text, text + strnlen(text, sizeof entry.Kurs));
-}
-
 bool IsEuro(const char* iso) { return std::strncmp(iso, kEuro, kIsoLength) == 0; }
 
-// Index of the first entry with the code, searching entries 0 to
-// Ind_letzter_Eintr inclusive but never past the table; -1 if none.
-int16 FindCurrency(const tMVEB& eb, const char* iso) {
-  for (int32 i = 0; i <= eb.Ind_letzter_Eintr && i < kKursTabEntries; ++i) {
-    if (std::strncmp(iso, eb.Kurs_Tab[i].Iso_Code, kIsoLength) == 0) return static_cast<int16>(i);
-  }
-  return -1;
-}
-
 // Class of a code that is not the euro: 1 with a fixed rate, 2 without.
-int16 Classify(const tMVEB& eb, const char* iso, int16& index) {
-  index = FindCurrency(eb, iso);
-  if (index >= 0 && KursNumber(eb.Kurs_Tab[index]) != 0.0) return 1;
+int16 Classify(const RateView& rates, const char* iso, int16& index) {
+  index = rates.Find(iso);
+  if (index >= 0 && rates.KursNumber(index) != 0.0) return 1;
   return 2;
 }
 
@@ -63,6 +49,10 @@ bool AppendSuffix(char* text, int length, const char (&suffix)[N]) {
   return true;
 }
 
+// Below this magnitude an integer-valued double has at most 16 digits, so
+// its text with sign and suffix always fits kOutputTextSize bytes.
+constexpr double kAlwaysFits = 0x1p53;
+
 // Writes the amount rounded to the target's unit (whole units, or
 // hundredths with "e-2") and the cut-off part in 10^-10 units with "e-10".
 // Writes nothing and returns false when a value is not finite or a text
@@ -74,6 +64,13 @@ bool WriteOutputs(double amount, bool whole_units, char* amount_out, char* round
       RoundToInteger((counted - rounded) * (whole_units ? kDiffScaleWhole : kDiffScaleCents));
   if (!std::isfinite(counted) || !std::isfinite(cut)) return false;
 
+  if (std::fabs(rounded) < kAlwaysFits && std::fabs(cut) < kAlwaysFits) {
+    // Both texts fit: write them in place.
+    const int amount_length = FormatInteger(rounded, amount_out, kOutputTextSize);
+    if (!whole_units) AppendSuffix(amount_out, amount_length, kSuffixHundredths);
+    AppendSuffix(round_diff, FormatInteger(cut, round_diff, kOutputTextSize), kSuffixDiff);
+    return true;
+  }
   char amount_text[kOutputTextSize];
   char diff_text[kOutputTextSize];
   const int amount_length = FormatInteger(rounded, amount_text, sizeof amount_text);
@@ -88,18 +85,30 @@ bool WriteOutputs(double amount, bool whole_units, char* amount_out, char* round
 
 }  // namespace
 
+double KursNumber(const tMVEBKuTa& entry) {
+  const char* text = entry.Kurs.Sign;
+  return ParseDecimalPrefix(text, text + strnlen(text, sizeof entry.Kurs));
+}
+
 double RateValue(const tMVEBKuTa& entry) { return KursNumber(entry) / kRateScale; }
 
 int16 ConvertAmount(const tMVEB& eb, const char* ISO_in, double dAmount, const char* ISO_out,
                     double drate1, double drate2, char* amount_out, char* round_diff) {
+  const RateView rates(eb);
+  return ConvertAmount(rates, ISO_in, dAmount, ISO_out, drate1, drate2, amount_out, round_diff);
+}
+
+int16 ConvertAmount(const RateView& rates, const char* ISO_in, double dAmount,
+                    const char* ISO_out, double drate1, double drate2, char* amount_out,
+                    char* round_diff) {
   amount_out[0] = '\0';
   std::memcpy(round_diff, "0", 2);
 
   int16 ISOinInd = -1;
   int16 ISOoutInd = -1;
   int16 CurrSelect = 0;
-  if (!IsEuro(ISO_in)) CurrSelect += static_cast<int16>(10 * Classify(eb, ISO_in, ISOinInd));
-  if (!IsEuro(ISO_out)) CurrSelect += Classify(eb, ISO_out, ISOoutInd);
+  if (!IsEuro(ISO_in)) CurrSelect += static_cast<int16>(10 * Classify(rates, ISO_in, ISOinInd));
+  if (!IsEuro(ISO_out)) CurrSelect += Classify(rates, ISO_out, ISOoutInd);
 
   if (!std::isfinite(dAmount)) return Rc02_NichtDarstellbar;
 
@@ -110,8 +119,8 @@ int16 ConvertAmount(const tMVEB& eb, const char* ISO_in, double dAmount, const c
     fRatesFinite = fRatesFinite && std::isfinite(rate);
     return rate;
   };
-  auto source_rate = [&] { return use(RateValue(eb.Kurs_Tab[ISOinInd])); };
-  auto target_rate = [&] { return use(RateValue(eb.Kurs_Tab[ISOoutInd])); };
+  auto source_rate = [&] { return use(rates.Rate(ISOinInd)); };
+  auto target_rate = [&] { return use(rates.Rate(ISOoutInd)); };
 
   double amount = dAmount;
   switch (CurrSelect) {
@@ -149,7 +158,7 @@ int16 ConvertAmount(const tMVEB& eb, const char* ISO_in, double dAmount, const c
   }
   if (!fRatesFinite || !std::isfinite(amount)) return Rc02_NichtDarstellbar;
 
-  const bool whole_units = ISOoutInd != -1 && eb.Kurs_Tab[ISOoutInd].Anzahl_NKS[0] == '0';
+  const bool whole_units = ISOoutInd != -1 && rates.WholeUnits(ISOoutInd);
   if (!WriteOutputs(amount, whole_units, amount_out, round_diff)) return Rc02_NichtDarstellbar;
   return Rc0000;
 }

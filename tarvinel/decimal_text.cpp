@@ -43,7 +43,19 @@ bool IncrementDigits(char* text, std::size_t length) {
 
 }  // namespace
 
-double RoundToInteger(double x) { return std::round(x); }
+double RoundToInteger(double x) {
+  // Below 2^52 the truncation fits an integer and x minus it is exact, so
+  // the half test is exact; this spares the library call of std::round.
+  if (std::fabs(x) < kExactScaledLimit) {
+    const auto whole = static_cast<long long>(x);
+    const double fraction = x - static_cast<double>(whole);
+    long long rounded = whole;
+    if (fraction >= 0.5) ++rounded;
+    if (fraction <= -0.5) --rounded;
+    return std::copysign(static_cast<double>(rounded), x);
+  }
+  return std::round(x);
+}
 
 double RoundToThousandths(double x) {
   constexpr double kScale = 1000.0;
@@ -52,7 +64,7 @@ double RoundToThousandths(double x) {
     // x * 1000 is exactly p + e; round(p) decides unless p is a tie, where
     // the sign of e says on which side of the half the exact value lies.
     const double e = std::fma(x, kScale, -p);
-    double k = std::round(p);
+    double k = RoundToInteger(p);
     const double diff = p - k;
     if (diff == -0.5 && e < 0.0) k -= 1.0;
     if (diff == 0.5 && e > 0.0) k += 1.0;
@@ -101,15 +113,20 @@ int FormatFixed(double x, int decimals, char* out, std::size_t capacity) {
 int FormatInteger(double integral, char* out, std::size_t capacity) {
   assert(integral == std::trunc(integral));
   if (std::fabs(integral) >= 0x1p53) return FormatFixed(integral, 0, out, capacity);
-  char text[24];
-  char* p = text;
+  // A sign and 16 digits at most, and the terminator.
+  constexpr std::size_t kLongest = 18;
+  char text[kLongest];
+  // Written in place when it cannot fail to fit, so nothing is half-written.
+  char* const begin = capacity >= kLongest ? out : text;
+  char* p = begin;
   if (std::signbit(integral)) *p++ = '-';
   const auto magnitude = static_cast<long long>(std::fabs(integral));
-  p = std::to_chars(p, text + sizeof text, magnitude).ptr;
-  const auto length = static_cast<std::size_t>(p - text);
+  p = std::to_chars(p, begin + kLongest - 1, magnitude).ptr;
+  const auto length = static_cast<std::size_t>(p - begin);
+  *p = '\0';
+  if (begin == out) return static_cast<int>(length);
   if (length + 1 > capacity) return -1;
-  std::memcpy(out, text, length);
-  out[length] = '\0';
+  std::memcpy(out, text, length + 1);
   return static_cast<int>(length);
 }
 

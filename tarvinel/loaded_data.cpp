@@ -25,8 +25,10 @@ char PhaseOf(const tMVEBProj& proj) {
 }  // namespace
 
 bool ResolveDateKey(const char* date, char (&key)[kDateTextSize]) {
-  std::memset(key, 0, sizeof key);
-  std::strncpy(key, date, sizeof(tDate));
+  // Up to eight characters, NUL behind them, as strncpy leaves them.
+  std::size_t i = 0;
+  for (; i < sizeof(tDate) && date[i] != '\0'; ++i) key[i] = date[i];
+  for (; i < sizeof key; ++i) key[i] = '\0';
   tDate packed;
   std::memcpy(&packed, key, sizeof packed);
   if (!NamesNoDate(packed)) return true;
@@ -46,13 +48,14 @@ bool ResolveDateKey(const char* date, char (&key)[kDateTextSize]) {
 int16 LoadSteeringData(const char (&key)[kDateTextSize], LoadedData& out) {
   const int16 rc = iInitializeMirva(kModuleName, kAnyVersion, kApplication, key, &out.block);
   out.phase = rc == Rc0000 ? PhaseOf(out.block.Proj) : '\0';
+  out.rates = rc == Rc0000 ? RateView(out.block) : RateView();
   return rc;
 }
 
 int16 ConvertLoaded(const LoadedData& data, const char* ISO_in, double dAmount,
                     const char* ISO_out, double drate1, double drate2, char* amount_out,
                     char* round_diff) {
-  return ConvertAmount(data.block, ISO_in, dAmount, ISO_out, drate1, drate2, amount_out,
+  return ConvertAmount(data.rates, ISO_in, dAmount, ISO_out, drate1, drate2, amount_out,
                        round_diff);
 }
 

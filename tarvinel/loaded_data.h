@@ -7,6 +7,7 @@
 
 #include "rdmirva/records.h"
 #include "rdmirva/types.h"
+#include "tarvinel/rate_view.h"
 
 namespace tarvinel {
 
@@ -15,6 +16,8 @@ inline constexpr std::size_t kDateTextSize = sizeof(tDate) + 1;
 
 struct LoadedData {
   tMVEB block;
+  // The block's rate table prepared for the conversions.
+  RateView rates;
   // The phase text TARVINEL reports: '1' before the dual period, '2' in
   // it, '3' after it.
   char phase = '\0';

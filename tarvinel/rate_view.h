@@ -1,0 +1,48 @@
+// The searched part of a result block's rate table, prepared once per load
+// so that a conversion finds a code and its rate without parsing texts.
+#pragma once
+
+#include "rdmirva/records.h"
+#include "rdmirva/types.h"
+
+namespace tarvinel {
+
+class RateView {
+ public:
+  // An empty table: every code is unknown.
+  RateView();
+  // Takes the entries 0 to Ind_letzter_Eintr inclusive (never past the
+  // table): the ones the conversion searches.
+  explicit RateView(const tMVEB& eb);
+
+  // Index of the first searched entry whose code equals the first three
+  // characters of iso (a NUL ends either code early), or -1.
+  int16 Find(const char* iso) const;
+
+  // The rate text of entry i read as a number, before the division by 10^7.
+  double KursNumber(int16 i) const { return kurs_number_[i]; }
+  // The fixed rate of entry i, units per euro.
+  double Rate(int16 i) const { return rate_[i]; }
+  // Entry i's currency has no minor unit.
+  bool WholeUnits(int16 i) const { return whole_units_[i]; }
+
+ private:
+  static constexpr int kSlots = 128;  // a power of two, over twice the table
+  static constexpr int8 kEmpty = -1;
+
+  static uint32 Slot(uint32 key) { return (key * 2654435761u) >> 25; }
+
+  // Open addressing from code key to the first entry index with that code.
+  uint32 slot_key_[kSlots] = {};
+  int8 slot_index_[kSlots];
+  double kurs_number_[kKursTabEntries] = {};
+  double rate_[kKursTabEntries] = {};
+  bool whole_units_[kKursTabEntries] = {};
+};
+
+// The three significant bytes of a currency code as one key: the bytes up
+// to the first NUL, zero behind it. Two codes compare equal on three
+// characters exactly when their keys are equal.
+uint32 CodeKey(const char* iso);
+
+}  // namespace tarvinel
