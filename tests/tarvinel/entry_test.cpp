@@ -239,4 +239,32 @@ TEST_F(EntryTest, ConcurrentCallersGetTheSerialResults) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
+// A thread that converted for one date and finds another thread has loaded
+// a new date since reloads its own, from the file as it is now, exactly as
+// one shared block would: no thread converts on a load that is not the last.
+TEST_F(EntryTest, EachThreadSeesTheLastLoadNotItsOwnCopy) {
+  Write(EuroRecord());
+  auto in_thread = [](auto work) { std::thread(work).join(); };
+  Call first, second;
+  in_thread([&] { first = Convert("DEM", 100.0, "EUR", "20000615"); });
+  ASSERT_EQ(first.amount, "5113e-2");
+
+  steerfile::Record changed = EuroRecord();
+  changed.rates[0].Kurs_s4p7 = "+00020000000";  // DEM 2.0
+  Write(changed);
+  // The same date in another thread is still cached: the file is not read.
+  in_thread([&] { second = Convert("DEM", 100.0, "EUR", "20000615"); });
+  EXPECT_EQ(second.amount, "5113e-2");
+
+  std::thread a([&] {
+    first = Convert("DEM", 100.0, "EUR", "20000615");
+    ASSERT_EQ(first.amount, "5113e-2");  // this thread's copy, still the last load
+    std::thread([&] { second = Convert("DEM", 100.0, "EUR", "20000616"); }).join();
+    EXPECT_EQ(second.amount, "5000e-2");  // a new date reads the changed file
+    first = Convert("DEM", 100.0, "EUR", "20000615");
+  });
+  a.join();
+  EXPECT_EQ(first.amount, "5000e-2");
+}
+
 }  // namespace
