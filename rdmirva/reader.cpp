@@ -1,8 +1,11 @@
 #include "rdmirva/reader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "rdmirva/count_text.h"
 #include "rdmirva/field.h"
@@ -103,17 +106,43 @@ void CopyProject(const tpdfProj& src, tMVEBProj& dst) {
   CopyDate(dst.StichTag_Geb_Euro, src.StichTag_Geb_Euro);
 }
 
+// The size of the stream's file: from the file system when the stream has
+// a regular file behind it (spares the seeks to the end and back), else by
+// seeking to its end. -1 when it cannot be had.
+int64 StreamSize(std::FILE* fp) {
+  struct stat status;
+  const int fd = fileno(fp);
+  if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return status.st_size;
+  std::fseek(fp, 0, SEEK_END);
+  const int64 size = std::ftell(fp);
+  std::fseek(fp, 0, SEEK_SET);
+  return size;
+}
+
 }  // namespace
 
 int32 MemReplaceChar(char* input, int32 Ninput, const char* token, const char* replace) {
+  // What each byte value becomes and whether strchr finds it in token: at
+  // the position of its first occurrence, NUL at the terminator's. One
+  // table for the range instead of a search per byte, and no branch on the
+  // bytes.
+  char translated[UCHAR_MAX + 1];
+  unsigned char found[UCHAR_MAX + 1] = {};
+  for (int c = 0; c <= UCHAR_MAX; ++c) translated[c] = static_cast<char>(c);
+  const std::size_t length = std::strlen(token);
+  for (std::size_t p = length; p-- > 0;) {
+    const auto c = static_cast<unsigned char>(token[p]);
+    translated[c] = replace[p];
+    found[c] = 1;
+  }
+  translated[0] = replace[length];
+  found[0] = 1;
+
   int32 n_replace = 0;
   for (int32 i = 0; i < Ninput; ++i) {
-    // strchr also finds a NUL byte, at the terminator's position.
-    const char* hit = std::strchr(token, input[i]);
-    if (hit != nullptr) {
-      input[i] = replace[hit - token];
-      ++n_replace;
-    }
+    const auto c = static_cast<unsigned char>(input[i]);
+    input[i] = translated[c];
+    n_replace += found[c];
   }
   return n_replace;
 }
@@ -126,10 +155,12 @@ int32 ReadPDFromFile(std::FILE* fp, const tMVSB* ptoMVSB, tMVEB* ptoMVEB) {
   char buf[kReadBufferSize] = {};
   char token[kTokenSize] = {};
 
-  std::fseek(fp, 0, SEEK_END);
-  int64 fileLEN = std::ftell(fp);
+  int64 fileLEN = StreamSize(fp);
+  // Behind the prefix: read over it from the start rather than seeking to
+  // byte 10, which the stream would serve with a read of its own.
+  char prefix[kFilePrefixLength];
   std::fseek(fp, 0, SEEK_SET);
-  std::fseek(fp, static_cast<long>(kFilePrefixLength), SEEK_SET);
+  if (std::fread(prefix, 1, sizeof prefix, fp) != sizeof prefix) fileLEN = 0;
   fileLEN -= static_cast<int64>(kFilePrefixLength);
 
   int32 dataLEN = 0;

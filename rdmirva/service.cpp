@@ -105,6 +105,10 @@ int32 MV_LesenMirvaDatenMitUhr(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB, Calendar
   const char* FileName = std::getenv("MIRVA_STEUDAT");
   if (FileName == nullptr) FileName = "MIRVA.DAT";
   std::FILE* fp = std::fopen(FileName, "rb");
+  // The reader closes the stream before this returns; a buffer of the
+  // call spares the stream its allocation and its look at the file.
+  char stream_buffer[kReadBufferSize];
+  if (fp != nullptr) std::setvbuf(fp, stream_buffer, _IOFBF, sizeof stream_buffer);
   const int32 rc = fp == nullptr ? Rc03_DateiFehler : ReadPDFromFile(fp, ptoMVSB, ptoMVEB);
   switch (rc) {
     case Rc0000:

@@ -1,6 +1,7 @@
 #include "tarvinel/conversion.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "rdmirva/return_codes.h"
@@ -86,8 +87,24 @@ bool WriteOutputs(double amount, bool whole_units, char* amount_out, char* round
 }  // namespace
 
 double KursNumber(const tMVEBKuTa& entry) {
-  const char* text = entry.Kurs.Sign;
-  return ParseDecimalPrefix(text, text + strnlen(text, sizeof entry.Kurs));
+  // The usual text, a sign and eleven digits, is an integer below 10^11 and
+  // so exactly a double; every other text goes through the parser.
+  const taDez4p7& kurs = entry.Kurs;
+  const char* text = reinterpret_cast<const char*>(&kurs);
+  constexpr std::size_t kDigitsEnd = offsetof(taDez4p7, ONull);
+  static_assert(offsetof(taDez4p7, Before) == sizeof kurs.Sign);
+  if ((kurs.Sign[0] == '+' || kurs.Sign[0] == '-') && kurs.ONull[0] == '\0') {
+    long long value = 0;
+    std::size_t i = offsetof(taDez4p7, Before);
+    for (; i < kDigitsEnd && text[i] >= '0' && text[i] <= '9'; ++i) {
+      value = value * 10 + (text[i] - '0');
+    }
+    if (i == kDigitsEnd) {
+      const auto number = static_cast<double>(value);
+      return kurs.Sign[0] == '-' ? -number : number;
+    }
+  }
+  return ParseDecimalPrefix(text, text + strnlen(text, sizeof kurs));
 }
 
 double RateValue(const tMVEBKuTa& entry) { return KursNumber(entry) / kRateScale; }
