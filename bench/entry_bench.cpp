@@ -207,6 +207,39 @@ void YardstickSnprintfStrtod(benchmark::State& state) {
 }
 BENCHMARK(YardstickSnprintfStrtod);
 
+// A cached call as a naive port makes it: the table searched with strncmp,
+// the rate texts read with strtod, the three-decimal rounding and both
+// output texts through snprintf (and strtod), DEM to ITL on the full table.
+void YardstickNaiveCall(benchmark::State& state) {
+  const steerfile::Record table = Table(50);
+  auto find = [&](const char* iso) -> const steerfile::Rate* {
+    for (const steerfile::Rate& rate : table.rates) {
+      if (std::strncmp(iso, rate.Iso_Code.c_str(), 3) == 0) return &rate;
+    }
+    return nullptr;
+  };
+  double amount = 1234.56;
+  char text[64];
+  char amount_out[TARVINEL_TEXT_SIZE];
+  char round_diff[TARVINEL_TEXT_SIZE];
+  for (auto _ : state) {
+    const steerfile::Rate* from = find("DEM");
+    const steerfile::Rate* to = find("ITL");
+    const double rate_in = std::strtod(from->Kurs_s4p7.c_str(), nullptr) / 1e7;
+    const double rate_out = std::strtod(to->Kurs_s4p7.c_str(), nullptr) / 1e7;
+    std::snprintf(text, sizeof text, "%.3f", amount / rate_in);
+    const double value = std::strtod(text, nullptr) * rate_out;
+    std::snprintf(amount_out, sizeof amount_out, "%.0f", value);
+    std::snprintf(round_diff, sizeof round_diff, "%.0fe-10",
+                  (value - std::strtod(amount_out, nullptr)) * 1e10);
+    benchmark::DoNotOptimize(amount_out);
+    benchmark::DoNotOptimize(round_diff);
+    amount += 0.01;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(YardstickNaiveCall);
+
 void YardstickBareArithmetic(benchmark::State& state) {
   double amount = 1234.56;
   double rate_in = 1.95583;

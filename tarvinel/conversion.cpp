@@ -10,7 +10,6 @@
 namespace tarvinel {
 namespace {
 
-constexpr int kIsoLength = 3;
 constexpr char kEuro[] = "EUR";
 constexpr double kRateScale = 1e7;        // taDez4p7: seven implied decimals
 constexpr double kHundredths = 100.0;     // two-decimal currencies count hundredths
@@ -32,11 +31,11 @@ enum : int16 {
   kOtherToOther = 22,
 };
 
-bool IsEuro(const char* iso) { return std::strncmp(iso, kEuro, kIsoLength) == 0; }
-
-// Class of a code that is not the euro: 1 with a fixed rate, 2 without.
+// Class of a code: 0 the euro, 1 with a fixed rate, 2 without.
 int16 Classify(const RateView& rates, const char* iso, int16& index) {
-  index = rates.Find(iso);
+  const uint32 key = CodeKey(iso);
+  if (key == CodeKey(kEuro)) return 0;
+  index = rates.FindKey(key);
   if (index >= 0 && rates.KursNumber(index) != 0.0) return 1;
   return 2;
 }
@@ -124,8 +123,8 @@ int16 ConvertAmount(const RateView& rates, const char* ISO_in, double dAmount,
   int16 ISOinInd = -1;
   int16 ISOoutInd = -1;
   int16 CurrSelect = 0;
-  if (!IsEuro(ISO_in)) CurrSelect += static_cast<int16>(10 * Classify(rates, ISO_in, ISOinInd));
-  if (!IsEuro(ISO_out)) CurrSelect += Classify(rates, ISO_out, ISOoutInd);
+  CurrSelect += static_cast<int16>(10 * Classify(rates, ISO_in, ISOinInd));
+  CurrSelect += Classify(rates, ISO_out, ISOoutInd);
 
   if (!std::isfinite(dAmount)) return Rc02_NichtDarstellbar;
 

@@ -8,14 +8,6 @@
 
 namespace tarvinel {
 
-uint32 CodeKey(const char* iso) {
-  uint32 key = 0;
-  for (int i = 0; i < 3 && iso[i] != '\0'; ++i) {
-    key |= static_cast<uint32>(static_cast<unsigned char>(iso[i])) << (8 * i);
-  }
-  return key;
-}
-
 RateView::RateView() { std::fill(std::begin(slot_index_), std::end(slot_index_), kEmpty); }
 
 RateView::RateView(const tMVEB& eb) : RateView() {
@@ -37,8 +29,7 @@ RateView::RateView(const tMVEB& eb) : RateView() {
   }
 }
 
-int16 RateView::Find(const char* iso) const {
-  const uint32 key = CodeKey(iso);
+int16 RateView::FindKey(uint32 key) const {
   for (uint32 slot = Slot(key);; slot = (slot + 1) % kSlots) {
     if (slot_index_[slot] == kEmpty) return -1;
     if (slot_key_[slot] == key) return slot_index_[slot];

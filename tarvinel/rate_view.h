@@ -7,6 +7,17 @@
 
 namespace tarvinel {
 
+// The three significant bytes of a currency code as one key: the bytes up
+// to the first NUL, zero behind it. Two codes compare equal on three
+// characters exactly when their keys are equal.
+constexpr uint32 CodeKey(const char* iso) {
+  uint32 key = 0;
+  for (int i = 0; i < 3 && iso[i] != '\0'; ++i) {
+    key |= static_cast<uint32>(static_cast<unsigned char>(iso[i])) << (8 * i);
+  }
+  return key;
+}
+
 class RateView {
  public:
   // An empty table: every code is unknown.
@@ -17,7 +28,8 @@ class RateView {
 
   // Index of the first searched entry whose code equals the first three
   // characters of iso (a NUL ends either code early), or -1.
-  int16 Find(const char* iso) const;
+  int16 Find(const char* iso) const { return FindKey(CodeKey(iso)); }
+  int16 FindKey(uint32 key) const;
 
   // The rate text of entry i read as a number, before the division by 10^7.
   double KursNumber(int16 i) const { return kurs_number_[i]; }
@@ -39,10 +51,5 @@ class RateView {
   double rate_[kKursTabEntries] = {};
   bool whole_units_[kKursTabEntries] = {};
 };
-
-// The three significant bytes of a currency code as one key: the bytes up
-// to the first NUL, zero behind it. Two codes compare equal on three
-// characters exactly when their keys are equal.
-uint32 CodeKey(const char* iso);
 
 }  // namespace tarvinel

@@ -1,85 +1,191 @@
 /*
- * SELVARAN: conversion between the euro and the national currencies that
- * joined it, by the fixed-rate and triangulation rules of the changeover.
+ * SELVARAN: conversion of money amounts between the euro and the national
+ * currencies that joined it, by the fixed-rate and triangulation rules of
+ * the euro changeover.
  *
- * The library exports one function, TARVINEL. It reads the fixed rates and
- * the changeover dates from the steering-data file named by the
- * environment variable MIRVA_STEUDAT (or MIRVA.DAT in the current
- * directory), and reads it again only when the booking date changes.
- * This header compiles as C (C99 or later) and as C++.
+ * This header is the library's manual. It declares the one function the
+ * shared library exports, TARVINEL, and compiles as C (C99 or later) and
+ * as C++.
  *
- * Example:
+ * BUILDING A HOST
  *
- *   char from[4] = "DEM", to[4] = "EUR", date[9] = "20011231";
- *   char amount[32], phase[2], cut[32];
- *   int16_t rc = TARVINEL(from, 100.0, to, amount, 0.0, 0.0, date, phase, cut);
- *   // rc == 0, amount == "5113e-2" (51.13 EUR), phase == "2",
- *   // cut == "-8118804e-10" (the result was rounded up by 0.0008118804)
+ *   #include <tarvinel/tarvinel.h>, link libselvaran (SONAME libselvaran.so.1):
+ *     pkg-config:  cc host.c $(pkg-config --cflags --libs selvaran)
+ *     CMake:       find_package(selvaran 1 REQUIRED)
+ *                  target_link_libraries(host PRIVATE selvaran::selvaran)
+ *   The library needs the C and C++ runtime libraries and nothing else.
  *
- * Parameters, in order (all text buffers are the caller's and writable):
+ * STEERING DATA
  *
- *   ISO_in     in   source currency code, at least 4 bytes. A NUL is
- *                   written at position 3: only three characters count.
- *                   "EUR" is the euro.
- *   dAmount    in   the amount in the source currency.
- *   ISO_out    in   target currency code, at least 4 bytes; as ISO_in.
- *   amount_out out  at least TARVINEL_TEXT_SIZE (32) bytes: the converted
- *                   amount as an integer text, followed by "e-2" when it
- *                   counts hundredths (every target but one whose table
- *                   entry has no minor unit). Empty on failure.
- *   drate1     in   market rate of the source currency, units per euro;
- *                   used only when the source has no fixed rate at the date.
- *   drate2     in   market rate of the target currency, units per euro;
- *                   used only when the target has no fixed rate at the date.
- *   date       in   booking date YYYYMMDD, at least 9 bytes. A NUL is
- *                   written at position 8. An empty text, "00000000" or
- *                   "99999999" stands for the current local date.
- *   phase      out  at least 2 bytes: the changeover phase of the booking
- *                   date, "1" before the dual period, "2" during it, "3"
- *                   after it. Empty when the steering data cannot be read.
- *   round_diff out  at least TARVINEL_TEXT_SIZE (32) bytes: the part cut off
- *                   by the final rounding, as an integer count of 10^-10
- *                   units of the target currency followed by "e-10";
- *                   "0" when the conversion fails, empty when the steering
- *                   data cannot be read.
+ *   The fixed rates, the currencies' minor units and accession dates and
+ *   the key dates of the changeover come from the steering-data file named
+ *   by the environment variable MIRVA_STEUDAT, or MIRVA.DAT in the current
+ *   directory when it is not set. The file must hold a project entry whose
+ *   application name is eight blanks (else 443).
  *
- * Reading the outputs: both texts are decimal numbers with an exponent, so
- * strtod or any decimal parser reads them; "5113e-2" is 51.13 and
- * "10000000e-10" is 0.001. amount_out plus round_diff is the unrounded
- * result (for hundredths: amount 233e-2 and cut 10000000e-10 mean 2.331).
+ *   The library keeps the data of one booking date in memory for the whole
+ *   process. It reads the file (and MIRVA_STEUDAT) again only when a call's
+ *   booking date differs from the date of the last successful load; calls
+ *   with that date never touch the file again, so a changed file or a new
+ *   MIRVA_STEUDAT is seen at the next change of date. After a failed load
+ *   the next call tries again. Set MIRVA_STEUDAT before the first call and
+ *   before starting threads that call: setenv is not safe against
+ *   concurrent calls.
  *
- *   conversion              amount_out   round_diff        value
- *   2.331 EUR -> EUR        233e-2       10000000e-10      2.33
- *   7.4 into whole units    7            4000000000e-10    7
- *   -0.125 EUR -> EUR       -13e-2       50000000e-10      -0.13
+ * PHASES
  *
- * Rules: a national currency with a fixed rate converts to the euro by
- * dividing by its rate; between two national currencies the amount passes
- * through the euro, rounded to three decimals first. Every rounding takes
- * halves away from zero, on the exact value. A currency without a fixed
- * rate at the booking date converts with the market rate passed for it.
+ *   The project entry gives two key dates, StichTag_Dual and StichTag_Euro.
+ *   A booking date before StichTag_Dual is in phase 1, from StichTag_Dual to
+ *   the day before StichTag_Euro in phase 2 (the dual period), from
+ *   StichTag_Euro on in phase 3. Fixed rates apply only in phase 2, and for
+ *   each currency only from its accession date on; outside them a national
+ *   currency has no fixed rate and converts like a currency that is not in
+ *   the file.
  *
- * Result codes:
+ * FUNCTION
  *
- *     0  Rc0000                converted
- *   403  Rc00_AdresseFehlt     a text argument is a null pointer
- *   442  Rc01_EBVersFalsch     the steering-data file holds no record
- *   443  Rc01_ProjNichtGef     the file has no project of eight blanks
- *   462  Rc02_KursFehlt        undefined currency selection (guard)
- *   463  Rc02_MarktKursNull    a market rate the conversion needs is 0
- *   464  Rc02_NichtDarstellbar the amount or a rate used is not a finite
- *                              number, or the result does not fit 32 bytes
- *   489  Rc03_DateiFehler      the steering-data file cannot be opened
- *   490  Rc03_ZeitFehler       the local time cannot be had
- *   444  Rc01_SpeicherFehler   internal failure
+ *   int16_t TARVINEL(char* ISO_in, double dAmount, char* ISO_out,
+ *                    char* amount_out, double drate1, double drate2,
+ *                    char* date, char* phase, char* round_diff);
  *
- * On 442, 443, 489 and 490 the steering data were not loaded: amount_out,
- * phase and round_diff are empty and the next call loads again. On 462,
- * 463 and 464, phase is set, amount_out is empty and round_diff is "0".
+ *   Converts dAmount from the currency ISO_in to the currency ISO_out as
+ *   booked on date, and returns a result code (below). Every text argument
+ *   is a NUL-terminated text in a buffer of the caller, and every one is
+ *   written to, the inputs included: never pass a string literal.
  *
- * Calls may come from several threads; they are serialised inside. The
- * library allocates nothing on a call, throws nothing, writes no files and
- * does not depend on the host's locale.
+ *   parameter   dir  buffer size        contents
+ *   ISO_in      in   >= 4 bytes         source currency code. A NUL is
+ *                                       written at [3], so a longer code is
+ *                                       cut to its first three characters.
+ *                                       "EUR" is the euro.
+ *   dAmount     in   -                  the amount in the source currency.
+ *   ISO_out     in   >= 4 bytes         target currency code; as ISO_in.
+ *   amount_out  out  >= 32 bytes        the converted amount (format below);
+ *                    (TARVINEL_TEXT_SIZE) the empty text on any failure.
+ *   drate1      in   -                  market rate of the source currency in
+ *                                       units per euro; used only when the
+ *                                       source has no fixed rate at the date.
+ *   drate2      in   -                  market rate of the target currency in
+ *                                       units per euro; used only when the
+ *                                       target has no fixed rate at the date.
+ *   date        in   >= 9 bytes         booking date YYYYMMDD. A NUL is
+ *                                       written at [8]. The empty text,
+ *                                       "00000000" and "99999999" stand for
+ *                                       the current local date. The date is
+ *                                       not checked: pass a real date.
+ *   phase       out  >= 2 bytes         "1", "2" or "3", the phase of the
+ *                                       booking date; the empty text when
+ *                                       the steering data were not loaded.
+ *   round_diff  out  >= 32 bytes        the part cut off by the rounding
+ *                    (TARVINEL_TEXT_SIZE) (format below); "0" when the
+ *                                       conversion failed, the empty text
+ *                                       when the steering data were not
+ *                                       loaded.
+ *
+ * CONVERSION RULES
+ *
+ *   A currency "has a fixed rate" when the file lists its code with a rate
+ *   that applies at the booking date; every other code, known or not,
+ *   converts with the market rate the caller passes for it.
+ *
+ *   from        to          result
+ *   euro        euro        the amount
+ *   euro        fixed       amount * rate of the target
+ *   euro        market      amount * drate2
+ *   fixed       euro        amount / rate of the source
+ *   fixed       fixed       amount / rate of the source, rounded to three
+ *                           decimals (the euro amount), * rate of the target
+ *   fixed       market      as fixed to fixed, with drate2 for the target
+ *   market      euro        amount / drate1
+ *   market      fixed       amount / drate1, rounded to three decimals,
+ *                           * rate of the target
+ *   market      market      amount / drate1, rounded to three decimals,
+ *                           * drate2
+ *
+ *   A market source with drate1 == 0, or a market-to-market conversion with
+ *   drate2 == 0, is refused with 463. A zero drate2 in the other two rows
+ *   that use it (euro or fixed to market) is not refused: the result is 0.
+ *   The result is rounded to the target's minor unit: whole units when the
+ *   file gives the target no decimal places, else hundredths (the euro and
+ *   codes not in the file always get hundredths). Every rounding takes the
+ *   exact value of the double and rounds halves away from zero. The
+ *   arithmetic is IEEE double precision, step by step.
+ *
+ * OUTPUT FORMATS
+ *
+ *   amount_out  an integer text with an optional '-', followed by "e-2" when
+ *               it counts hundredths: "5113e-2" is 51.13, "99000" is 99000
+ *               whole units. A negative amount that rounds to zero gives
+ *               "-0e-2".
+ *   round_diff  the unrounded result minus the rounded one, as an integer
+ *               count of 10^-10 units of the target currency followed by
+ *               "e-10": "10000000e-10" is 0.001. Its magnitude is at most
+ *               half the unit of amount_out.
+ *   phase       one digit, '1', '2' or '3'.
+ *
+ *   Both numbers are decimal texts with an exponent, so strtod, a
+ *   decimal-number class or any parser that accepts an exponent reads
+ *   them; amount_out plus round_diff is the unrounded result. Neither text
+ *   has more than 31 characters; a result whose text would not fit is
+ *   refused with 464.
+ *
+ *   conversion              amount_out   round_diff        meaning
+ *   2.331 EUR -> EUR        233e-2       10000000e-10      2.33 + 0.001
+ *   7.4 into whole units    7            4000000000e-10    7 + 0.4
+ *   -0.125 EUR -> EUR       -13e-2       50000000e-10      -0.13 + 0.005
+ *   100 DEM -> EUR (2)      5113e-2      -8118804e-10      51.13 - 0.00081...
+ *   100 DEM -> ITL (2)      99000        -3359130e-10      99000 - 0.000335...
+ *   (2): in phase 2 with the rates 1.95583 DEM and 1936.27 ITL per euro.
+ *
+ * RESULT CODES
+ *
+ *   code name                  meaning
+ *      0 Rc0000                converted
+ *    403 Rc00_AdresseFehlt     a text argument is a null pointer; every
+ *                              other buffer is cleared as on any failure
+ *    442 Rc01_EBVersFalsch     the steering-data file holds no record
+ *    443 Rc01_ProjNichtGef     the file has no project entry whose
+ *                              application name is eight blanks
+ *    444 Rc01_SpeicherFehler   internal failure
+ *    462 Rc02_KursFehlt        undefined currency selection (a guard that
+ *                              valid inputs never reach)
+ *    463 Rc02_MarktKursNull    a market rate the conversion needs is 0
+ *    464 Rc02_NichtDarstellbar the amount or a rate used is not a finite
+ *                              number, or a result text does not fit
+ *                              its 32 bytes
+ *    489 Rc03_DateiFehler      the steering-data file cannot be opened
+ *    490 Rc03_ZeitFehler       the current local date cannot be had
+ *
+ *   Outputs on failure: with 442, 443, 444, 489 and 490 the steering data
+ *   were not loaded: amount_out, phase and round_diff are empty and the
+ *   next call loads again. With 462, 463 and 464 phase is set, amount_out
+ *   is empty and round_diff is "0".
+ *
+ * EXAMPLE
+ *
+ *   #include <stdio.h>
+ *   #include <tarvinel/tarvinel.h>
+ *
+ *   int main(void) {
+ *     char from[4] = "DEM", to[4] = "EUR", date[9] = "20011231";
+ *     char amount[TARVINEL_TEXT_SIZE], phase[2], cut[TARVINEL_TEXT_SIZE];
+ *     int16_t rc = TARVINEL(from, 100.0, to, amount, 0.0, 0.0, date, phase, cut);
+ *     if (rc != 0) {
+ *       fprintf(stderr, "TARVINEL: %d\n", rc);
+ *       return 1;
+ *     }
+ *     printf("%s (phase %s, cut %s)\n", amount, phase, cut);
+ *     return 0;
+ *   }
+ *
+ *   prints "5113e-2 (phase 2, cut -8118804e-10)": 51.13 EUR, rounded up by
+ *   0.0008118804.
+ *
+ * THREADS, MEMORY, LOCALE
+ *
+ *   TARVINEL may be called from several threads at once. A call allocates
+ *   nothing, throws nothing, writes no files and does not depend on the
+ *   process's locale. The library has no initialisation or clean-up call.
  */
 #ifndef SELVARAN_TARVINEL_H
 #define SELVARAN_TARVINEL_H

@@ -267,4 +267,23 @@ TEST_F(EntryTest, EachThreadSeesTheLastLoadNotItsOwnCopy) {
   EXPECT_EQ(first.amount, "5000e-2");
 }
 
+// The key is the date text up to its first NUL: bytes behind a NUL do not
+// make another date, so the load is kept.
+TEST_F(EntryTest, BytesBehindTheDatesEndDoNotChangeTheKey) {
+  Write(EuroRecord());
+  char iso_in[4] = "DEM", iso_out[4] = "EUR", amount[TARVINEL_TEXT_SIZE], phase[2],
+       diff[TARVINEL_TEXT_SIZE];
+  char date[9] = {'2', '0', '0', '0', '0', '6', '1', '5', '\0'};
+  ASSERT_EQ(TARVINEL(iso_in, 100.0, iso_out, amount, 0, 0, date, phase, diff), 0);
+  steerfile::Record changed = EuroRecord();
+  changed.rates[0].Kurs_s4p7 = "+00020000000";
+  Write(changed);
+  char cut_date[9] = {'2', '0', '0', '0', '0', '6', '1', '5', '\0'};
+  cut_date[6] = '\0';  // "200006", with "15" behind the NUL
+  ASSERT_EQ(TARVINEL(iso_in, 100.0, iso_out, amount, 0, 0, cut_date, phase, diff), 0);
+  EXPECT_STREQ(amount, "5000e-2");  // a new key: the changed file was read
+  Write(EuroRecord());
+  EXPECT_EQ(Convert("DEM", 100, "EUR", "200006").amount, "5000e-2");  // the same key
+}
+
 }  // namespace
