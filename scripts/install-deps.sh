@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libtomlplusplus-dev
   python3 binutils
+  pkgconf dpkg-dev file
 )
 
 missing=()
