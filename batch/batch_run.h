@@ -1,0 +1,56 @@
+// A whole batch run: the header read and the columns found, the records
+// converted chunk by chunk on one or several threads, the output written in
+// input order, and the summary of the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "batch/byte_stream.h"
+#include "batch/columns.h"
+#include "batch/summary.h"
+#include "rdmirva/types.h"
+
+namespace batch {
+
+inline constexpr std::size_t kDefaultChunkBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kDefaultMaxRecordBytes = std::size_t{8} << 20;
+
+struct BatchOptions {
+  char delimiter = ',';
+  ColumnChoices columns;
+  // Threads that convert; 1 converts on the caller's thread. Chunks in
+  // flight, read but not yet written, are at most twice as many.
+  unsigned jobs = 1;
+  std::size_t chunk_bytes = kDefaultChunkBytes;
+  std::size_t max_record_bytes = kDefaultMaxRecordBytes;
+  // Called after each chunk written, with the rows and the input bytes done.
+  std::function<void(std::uint64_t rows, std::uint64_t bytes)> progress;
+};
+
+// Why a run could not go on: line is 0 when it is not about one line.
+struct BatchError {
+  int64 line = 0;
+  std::string message;
+};
+
+std::string Describe(const BatchError& error);
+
+struct BatchOutcome {
+  Summary summary;  // of the rows written
+  std::optional<BatchError> error;
+};
+
+// The delimiters a run accepts: anything a number, a code column or the
+// quoting could hold is refused.
+bool IsUsableDelimiter(char delimiter);
+
+// Converts the CSV ledger from input to output. On an error the rows
+// before the failing chunk may have been written; the caller decides
+// what becomes of them.
+BatchOutcome RunBatch(ByteSource& input, ByteSink& output, const BatchOptions& options);
+
+}  // namespace batch

@@ -1,0 +1,88 @@
+// Where a run reads its input and writes its output: files and standard
+// streams for the tool, strings for tests and benchmarks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rdmirva/types.h"
+
+namespace batch {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to size bytes into data. Returns the count, 0 at the end of
+  // the input, -1 on a read error (error() then says which).
+  virtual std::ptrdiff_t Read(char* data, std::size_t size) = 0;
+  virtual std::string error() const = 0;
+  // The input's size when it is known beforehand (a regular file).
+  virtual std::optional<std::uint64_t> size() const { return std::nullopt; }
+};
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all of bytes; false on a write error (error() then says which).
+  virtual bool Write(std::string_view bytes) = 0;
+  virtual std::string error() const = 0;
+};
+
+// An open stream, not owned.
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(std::FILE* file) : file_(file) {}
+  std::ptrdiff_t Read(char* data, std::size_t size) override;
+  std::string error() const override { return error_; }
+  std::optional<std::uint64_t> size() const override;
+
+ private:
+  std::FILE* file_;
+  std::string error_;
+};
+
+class FileSink : public ByteSink {
+ public:
+  explicit FileSink(std::FILE* file) : file_(file) {}
+  bool Write(std::string_view bytes) override;
+  std::string error() const override { return error_; }
+
+ private:
+  std::FILE* file_;
+  std::string error_;
+};
+
+// Bytes in memory, handed out in pieces of at most piece bytes (to try
+// every way a read can cut the text).
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string bytes, std::size_t piece = static_cast<std::size_t>(-1))
+      : bytes_(std::move(bytes)), piece_(piece) {}
+  std::ptrdiff_t Read(char* data, std::size_t size) override;
+  std::string error() const override { return {}; }
+  std::optional<std::uint64_t> size() const override { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  std::size_t piece_;
+  std::size_t position_ = 0;
+};
+
+class StringSink : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    bytes_.append(bytes);
+    return true;
+  }
+  std::string error() const override { return {}; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace batch

@@ -1,0 +1,29 @@
+#include "batch/chunk_converter.h"
+
+namespace batch {
+namespace {
+
+// Output rows are a little longer than the input's: room for the added
+// columns of short rows.
+constexpr std::size_t kOutputSlack = 2;
+
+}  // namespace
+
+void ConvertChunk(std::string_view bytes, int64 first_line, std::size_t width, char delimiter,
+                  RowConverter& rows, ChunkResult& result) {
+  result.output.reserve(bytes.size() * kOutputSlack);
+  CsvParser parser(bytes, delimiter, first_line);
+  CsvRecord record;
+  while (parser.Next(record)) {
+    if (record.fields.size() > width) {
+      // Fields without a column cannot pass through under the header.
+      result.error = CsvError{record.line, "the row has " + std::to_string(record.fields.size()) +
+                                               " fields, the header " + std::to_string(width)};
+      return;
+    }
+    rows.Convert(record, result.output, result.summary);
+  }
+  result.error = parser.error();
+}
+
+}  // namespace batch

@@ -1,0 +1,26 @@
+// The conversion of one chunk of whole records into its output rows and
+// its part of the summary.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "batch/csv_reader.h"
+#include "batch/row_converter.h"
+#include "batch/summary.h"
+
+namespace batch {
+
+struct ChunkResult {
+  std::string output;
+  Summary summary;
+  // Malformed text, or a row with more fields than the header: the run
+  // stops there.
+  std::optional<CsvError> error;
+};
+
+void ConvertChunk(std::string_view bytes, int64 first_line, std::size_t width, char delimiter,
+                  RowConverter& rows, ChunkResult& result);
+
+}  // namespace batch

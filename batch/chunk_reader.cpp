@@ -1,0 +1,77 @@
+#include "batch/chunk_reader.h"
+
+#include <algorithm>
+
+namespace batch {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+ChunkReader::ChunkReader(ByteSource& source, std::size_t chunk_bytes, std::size_t max_record_bytes)
+    : source_(source),
+      chunk_bytes_(std::max<std::size_t>(chunk_bytes, 1)),
+      max_record_bytes_(max_record_bytes) {}
+
+bool ChunkReader::ReadMore(std::string& buffer) {
+  const std::size_t old = buffer.size();
+  buffer.resize(old + chunk_bytes_);
+  const std::ptrdiff_t got = source_.Read(buffer.data() + old, chunk_bytes_);
+  if (got < 0) {
+    buffer.resize(old);
+    error_ = CsvError{0, "cannot read the input: " + source_.error()};
+    return false;
+  }
+  buffer.resize(old + static_cast<std::size_t>(got));
+  if (got == 0) at_end_ = true;
+  return true;
+}
+
+bool ChunkReader::Next(Chunk& chunk) {
+  if (error_) return false;
+  std::string buffer = std::move(carry_);
+  carry_.clear();
+
+  if (!started_) {
+    // The mark is dropped before anything is scanned; it may arrive in
+    // pieces from a pipe.
+    started_ = true;
+    while (!at_end_ && buffer.size() < kByteOrderMark.size()) {
+      if (!ReadMore(buffer)) return false;
+    }
+    if (std::string_view(buffer).starts_with(kByteOrderMark)) {
+      buffer.erase(0, kByteOrderMark.size());
+      byte_order_mark_ = true;
+      consumed_ += kByteOrderMark.size();
+    }
+  }
+
+  RecordBoundaryScanner scanner;
+  scanner.Scan(buffer);
+  while (!at_end_ && (scanner.last_record_end() == 0 || buffer.size() < chunk_bytes_)) {
+    if (buffer.size() - scanner.last_record_end() > max_record_bytes_) {
+      error_ = CsvError{next_line_ + scanner.lines_before_last_end(),
+                        "a record longer than " + std::to_string(max_record_bytes_) +
+                            " bytes begins on this line (an unclosed quote?)"};
+      return false;
+    }
+    if (!ReadMore(buffer)) return false;
+    scanner.Scan(buffer);
+  }
+  if (buffer.empty()) return false;
+
+  // At the end of the input the chunk takes what is left, complete or not;
+  // the parser reports a record that is not.
+  const std::size_t cut = at_end_ ? buffer.size() : scanner.last_record_end();
+  carry_.assign(buffer, cut, std::string::npos);
+  buffer.resize(cut);
+  chunk.bytes = std::move(buffer);
+  chunk.first_line = next_line_;
+  next_line_ += scanner.lines_before_last_end();
+  consumed_ += cut;
+  chunk.end_offset = consumed_;
+  return true;
+}
+
+}  // namespace batch

@@ -1,0 +1,158 @@
+#include "batch/csv_reader.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace batch {
+namespace {
+
+constexpr char kQuote = '"';
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+
+int64 CountLineFeeds(std::string_view text) {
+  return static_cast<int64>(std::count(text.begin(), text.end(), kLineFeed));
+}
+
+}  // namespace
+
+std::string_view FieldValue(const CsvField& field, std::string& scratch) {
+  if (!field.escaped_quotes) return field.text;
+  scratch.clear();
+  for (std::size_t i = 0; i < field.text.size(); ++i) {
+    scratch.push_back(field.text[i]);
+    // The parser has checked that quotes inside come in pairs.
+    if (field.text[i] == kQuote) ++i;
+  }
+  return scratch;
+}
+
+CsvParser::CsvParser(std::string_view text, char delimiter, int64 first_line)
+    : text_(text), delimiter_(delimiter), line_(first_line) {
+  assert(delimiter != kQuote && delimiter != kLineFeed && delimiter != kCarriageReturn);
+}
+
+bool CsvParser::Fail(int64 line, std::string message) {
+  error_ = CsvError{line, std::move(message)};
+  return false;
+}
+
+bool CsvParser::Next(CsvRecord& record) {
+  if (error_) return false;
+  const std::size_t size = text_.size();
+  const char* data = text_.data();
+  // Empty lines carry no record.
+  while (position_ < size) {
+    if (data[position_] == kLineFeed) {
+      ++position_;
+    } else if (data[position_] == kCarriageReturn && position_ + 1 < size &&
+               data[position_ + 1] == kLineFeed) {
+      position_ += 2;
+    } else {
+      break;
+    }
+    ++line_;
+  }
+  if (position_ >= size) return false;
+
+  record.fields.clear();
+  record.line = line_;
+  const std::size_t start = position_;
+  std::size_t p = position_;
+  std::size_t line_end_size = 0;
+  for (;;) {
+    if (p < size && data[p] == kQuote) {
+      const int64 opened = line_;
+      const std::size_t begin = ++p;
+      bool escaped = false;
+      for (;;) {
+        const void* quote = std::memchr(data + p, kQuote, size - p);
+        if (quote == nullptr) {
+          return Fail(opened, "a quoted field opened on this line is not closed");
+        }
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(quote) - data);
+        line_ += CountLineFeeds(text_.substr(p, at - p));
+        p = at + 1;
+        if (p < size && data[p] == kQuote) {
+          escaped = true;
+          ++p;
+          continue;
+        }
+        break;
+      }
+      record.fields.push_back({text_.substr(begin, p - 1 - begin), escaped});
+      if (p == size) break;
+      if (data[p] == delimiter_) {
+        ++p;
+        continue;
+      }
+      if (data[p] == kLineFeed) {
+        line_end_size = 1;
+        break;
+      }
+      if (data[p] == kCarriageReturn && p + 1 < size && data[p + 1] == kLineFeed) {
+        line_end_size = 2;
+        break;
+      }
+      return Fail(line_, "a closing quote must be followed by the delimiter or the line end");
+    }
+
+    const std::size_t begin = p;
+    while (p < size) {
+      const char c = data[p];
+      if (c == delimiter_ || c == kLineFeed || c == kCarriageReturn || c == kQuote) break;
+      ++p;
+    }
+    record.fields.push_back({text_.substr(begin, p - begin), false});
+    if (p == size) break;
+    const char c = data[p];
+    if (c == delimiter_) {
+      ++p;
+      continue;
+    }
+    if (c == kLineFeed) {
+      line_end_size = 1;
+      break;
+    }
+    if (c == kCarriageReturn) {
+      if (p + 1 < size && data[p + 1] == kLineFeed) {
+        line_end_size = 2;
+        break;
+      }
+      return Fail(line_, "a carriage return outside quotes must be followed by a line feed");
+    }
+    return Fail(line_,
+                "a quote inside an unquoted field (quote the whole field, doubling the quote)");
+  }
+
+  record.raw = text_.substr(start, p - start);
+  record.line_end = text_.substr(p, line_end_size);
+  position_ = p + line_end_size;
+  if (line_end_size != 0) ++line_;
+  return true;
+}
+
+void RecordBoundaryScanner::Scan(std::string_view text) {
+  std::size_t pos = scanned_;
+  const std::size_t size = text.size();
+  while (pos < size) {
+    const void* quote = std::memchr(text.data() + pos, kQuote, size - pos);
+    const std::size_t segment_end =
+        quote == nullptr ? size
+                         : static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
+    const std::string_view segment = text.substr(pos, segment_end - pos);
+    const int64 feeds = CountLineFeeds(segment);
+    lines_ += feeds;
+    if (!in_quotes_ && feeds != 0) {
+      last_record_end_ = pos + segment.rfind(kLineFeed) + 1;
+      lines_before_last_end_ = lines_;
+    }
+    if (quote == nullptr) break;
+    in_quotes_ = !in_quotes_;
+    pos = segment_end + 1;
+  }
+  scanned_ = size;
+}
+
+}  // namespace batch

@@ -1,0 +1,89 @@
+// Reading CSV as RFC 4180 writes it: fields split by a delimiter, records
+// ended by LF or CRLF, and quoted fields that may hold the delimiter, line
+// breaks and quotes written twice. The parser hands out spans of the
+// buffer it reads; a field is copied only when its value holds an escaped
+// quote and is asked for.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rdmirva/types.h"
+
+namespace batch {
+
+// One field of a record.
+struct CsvField {
+  std::string_view text;        // the value; for a quoted field, what stands inside the quotes
+  bool escaped_quotes = false;  // text holds "" pairs that stand for one quote each
+};
+
+// The value of a field: its text, or, when quotes have to be unescaped,
+// the unescaped copy in scratch (valid until scratch changes).
+std::string_view FieldValue(const CsvField& field, std::string& scratch);
+
+struct CsvRecord {
+  std::vector<CsvField> fields;
+  std::string_view raw;       // the record's bytes, without its line end
+  std::string_view line_end;  // "\n", "\r\n", or empty at the end of the input
+  int64 line = 0;             // the line on which the record begins
+};
+
+struct CsvError {
+  int64 line = 0;
+  std::string message;
+};
+
+// Reads the records of a text that begins at the start of a record.
+// Lines without any character are no records and are skipped.
+class CsvParser {
+ public:
+  CsvParser(std::string_view text, char delimiter, int64 first_line);
+
+  // The next record; false at the end of the text or at an error.
+  bool Next(CsvRecord& record);
+
+  // Set when Next stopped at malformed text.
+  const std::optional<CsvError>& error() const { return error_; }
+
+  // Where the next record begins, and its line.
+  std::size_t offset() const { return position_; }
+  int64 line() const { return line_; }
+
+ private:
+  bool Fail(int64 line, std::string message);
+
+  std::string_view text_;
+  char delimiter_;
+  std::size_t position_ = 0;
+  int64 line_;
+  std::optional<CsvError> error_;
+};
+
+// Finds the ends of records in text read piece by piece from a record
+// start: a line feed outside quotes ends a record. Counting quotes is
+// enough for that in well-formed text; malformed text is left for the
+// parser to report.
+class RecordBoundaryScanner {
+ public:
+  // Scans the bytes [scanned(), text.size()) of text, which grows between calls.
+  void Scan(std::string_view text);
+
+  std::size_t scanned() const { return scanned_; }
+  // Just behind the last record end seen, 0 when none yet.
+  std::size_t last_record_end() const { return last_record_end_; }
+  // Line feeds before last_record_end().
+  int64 lines_before_last_end() const { return lines_before_last_end_; }
+
+ private:
+  std::size_t scanned_ = 0;
+  bool in_quotes_ = false;
+  std::size_t last_record_end_ = 0;
+  int64 lines_ = 0;
+  int64 lines_before_last_end_ = 0;
+};
+
+}  // namespace batch

@@ -1,0 +1,42 @@
+// The codes a batch run gives a row: 0 and the library's result codes for
+// rows that reached the conversion, and three codes of its own for rows
+// whose fields cannot be handed to it. They lie outside the library's
+// range, so the code column always says who refused a row.
+#pragma once
+
+#include "rdmirva/return_codes.h"
+#include "rdmirva/types.h"
+
+namespace batch {
+
+enum RowCode : int32 {
+  kAmountNotNumber = 701,  // the amount field is empty or not a number
+  kRateNotNumber = 702,    // a rate field is neither empty nor a number
+  kFieldsMissing = 703,    // the row has fewer fields than the header
+};
+
+struct RowCodeInfo {
+  int32 code;
+  const char* name;
+  const char* meaning;
+};
+
+inline constexpr RowCodeInfo kRowCodes[] = {
+    {kAmountNotNumber, "Batch_AmountNotNumber",
+     "the amount is empty or not a decimal number of at most 64 characters"},
+    {kRateNotNumber, "Batch_RateNotNumber",
+     "a market rate is not empty and not a decimal number of at most 64 characters"},
+    {kFieldsMissing, "Batch_FieldsMissing", "the row has fewer fields than the header"},
+};
+
+// The name of any code a row can get, the library's included; "unknown"
+// for a code nobody gives.
+constexpr const char* RowCodeName(int32 code) {
+  for (const RowCodeInfo& info : kRowCodes) {
+    if (info.code == code) return info.name;
+  }
+  if (const ReturnCodeInfo* info = FindReturnCode(code)) return info->name;
+  return "unknown";
+}
+
+}  // namespace batch

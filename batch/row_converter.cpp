@@ -1,0 +1,153 @@
+#include "batch/row_converter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "batch/number_text.h"
+#include "batch/row_codes.h"
+#include "rdmirva/booking_date.h"
+#include "rdmirva/return_codes.h"
+#include "tarvinel/conversion.h"
+#include "tarvinel/loaded_data.h"
+
+namespace batch {
+namespace {
+
+static_assert(sizeof(CodeText) == 4, "a code buffer as TARVINEL's: three characters and a NUL");
+
+// The first N - 1 characters of a field as a terminated text, ended early
+// by a NUL in the field as a C text would be: what TARVINEL reads after it
+// has cut its argument.
+template <std::size_t N>
+void CutText(std::string_view value, char (&out)[N]) {
+  std::memset(out, 0, N);
+  const std::size_t n = std::min(value.size(), N - 1);
+  for (std::size_t i = 0; i < n && value[i] != '\0'; ++i) out[i] = value[i];
+}
+
+// A market-rate field: empty means no rate, 0.
+int32 ReadRate(std::string_view text, double& rate) {
+  rate = 0.0;
+  if (text.empty()) return Rc0000;
+  const ParsedNumber parsed = ParseNumber(text);
+  if (parsed.status == NumberStatus::kNotNumber) return kRateNotNumber;
+  if (parsed.status == NumberStatus::kOutOfRange) return Rc02_NichtDarstellbar;
+  rate = parsed.value;
+  return Rc0000;
+}
+
+}  // namespace
+
+struct RowConverter::Outcome {
+  int32 code = Rc0000;
+  char phase = '\0';
+  bool converted = false;  // amount_out holds the converted amount
+  bool diff = false;       // round_diff holds a text (also on a failed conversion)
+  CodeText from{}, to{};
+  DecimalParts amount;
+};
+
+RowConverter::RowConverter(const ColumnPlan& plan, const RowFormat& format, SteeringCache& cache,
+                           const TodayKey& today)
+    : plan_(plan), format_(format), dates_(cache) {
+  if (today) {
+    CutText(*today, today_);
+    has_today_ = true;
+  }
+}
+
+std::string_view RowConverter::Value(const CsvRecord& record, const RowInput& input,
+                                     std::string& scratch) const {
+  if (input.field == RowInput::kFixed) return input.fixed;
+  return FieldValue(record.fields[input.field], scratch);
+}
+
+RowConverter::Outcome RowConverter::ConvertFields(const CsvRecord& record, char (&amount_out)[32],
+                                                  char (&round_diff)[32]) {
+  Outcome row;
+  if (record.fields.size() < plan_.width) {
+    row.code = kFieldsMissing;
+    return row;
+  }
+  const ParsedNumber amount = ParseNumber(Value(record, plan_.amount, scratch_[0]));
+  if (amount.status != NumberStatus::kOk) {
+    row.code = amount.status == NumberStatus::kNotNumber ? int32{kAmountNotNumber}
+                                                         : int32{Rc02_NichtDarstellbar};
+    return row;
+  }
+  row.amount = amount.parts;
+  double drate1 = 0.0;
+  double drate2 = 0.0;
+  row.code = ReadRate(Value(record, plan_.rate_from, scratch_[1]), drate1);
+  if (row.code == Rc0000) row.code = ReadRate(Value(record, plan_.rate_to, scratch_[2]), drate2);
+  if (row.code != Rc0000) return row;
+
+  CutText(Value(record, plan_.from, scratch_[3]), row.from);
+  CutText(Value(record, plan_.to, scratch_[4]), row.to);
+  DateKey key;
+  CutText(Value(record, plan_.date, scratch_[5]), key);
+  tDate booking;
+  std::memcpy(&booking, key, sizeof booking);
+  if (NamesNoDate(booking)) {
+    if (!has_today_) {
+      row.code = Rc03_ZeitFehler;
+      return row;
+    }
+    std::memcpy(key, today_, sizeof key);
+  }
+
+  const DateData date = dates_.Find(key);
+  if (date.code != Rc0000) {
+    row.code = date.code;
+    return row;
+  }
+  row.phase = date.phase;
+  row.code = tarvinel::ConvertLoaded(*date.data, row.from, amount.value, row.to, drate1, drate2,
+                                     amount_out, round_diff);
+  row.converted = row.code == Rc0000;
+  row.diff = true;
+  return row;
+}
+
+void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& summary) {
+  static_assert(tarvinel::kOutputTextSize == 32);
+  char amount_out[tarvinel::kOutputTextSize];
+  char round_diff[tarvinel::kOutputTextSize];
+  const Outcome row = ConvertFields(record, amount_out, round_diff);
+
+  // The input row as it stands, padded to the header's width.
+  out.append(record.raw);
+  if (record.fields.size() < plan_.width) {
+    out.append(plan_.width - record.fields.size(), format_.delimiter);
+  }
+
+  const char delimiter = format_.delimiter;
+  DecimalParts converted;
+  DecimalParts diff;
+  out.push_back(delimiter);
+  if (row.converted && SplitDecimal(amount_out, converted)) AppendPlainDecimal(out, converted);
+  out.push_back(delimiter);
+  if (row.diff && SplitDecimal(round_diff, diff)) AppendPlainDecimal(out, diff);
+  out.push_back(delimiter);
+  if (row.phase != '\0') out.push_back(row.phase);
+  out.push_back(delimiter);
+  char code_text[16];
+  const auto end = std::to_chars(code_text, code_text + sizeof code_text, row.code).ptr;
+  out.append(code_text, end);
+  out.append(format_.line_end);
+
+  ++summary.rows_read;
+  if (!row.converted) {
+    ++summary.failures[row.code];
+    return;
+  }
+  ++summary.rows_converted;
+  PairTotals& pair = summary.pairs[PairKey(row.from, row.to)];
+  ++pair.rows;
+  pair.amount.Add(row.amount);
+  pair.converted.Add(converted);
+  pair.round_diff.Add(diff);
+}
+
+}  // namespace batch

@@ -1,0 +1,56 @@
+#include "batch/summary.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace batch {
+namespace {
+
+constexpr std::size_t kCodeBytes = sizeof(CodeText) - 1;
+static_assert(2 * kCodeBytes <= sizeof(std::uint64_t));
+
+std::string CodeOf(std::uint64_t key, std::size_t offset) {
+  char bytes[kCodeBytes];
+  for (std::size_t i = 0; i < kCodeBytes; ++i) {
+    bytes[i] = static_cast<char>((key >> (8 * (offset + i))) & 0xff);
+  }
+  return std::string(bytes, strnlen(bytes, kCodeBytes));
+}
+
+}  // namespace
+
+std::uint64_t PairKey(const CodeText& from, const CodeText& to) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < kCodeBytes; ++i) {
+    key |= std::uint64_t{static_cast<unsigned char>(from[i])} << (8 * i);
+    key |= std::uint64_t{static_cast<unsigned char>(to[i])} << (8 * (kCodeBytes + i));
+  }
+  return key;
+}
+
+void Summary::Merge(const Summary& other) {
+  rows_read += other.rows_read;
+  rows_converted += other.rows_converted;
+  for (const auto& [code, rows] : other.failures) failures[code] += rows;
+  for (const auto& [key, totals] : other.pairs) {
+    PairTotals& mine = pairs[key];
+    mine.rows += totals.rows;
+    mine.amount.Add(totals.amount);
+    mine.converted.Add(totals.converted);
+    mine.round_diff.Add(totals.round_diff);
+  }
+}
+
+std::vector<PairReport> SortedPairs(const Summary& summary) {
+  std::vector<PairReport> pairs;
+  pairs.reserve(summary.pairs.size());
+  for (const auto& [key, totals] : summary.pairs) {
+    pairs.push_back({CodeOf(key, 0), CodeOf(key, kCodeBytes), &totals});
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const PairReport& a, const PairReport& b) {
+    return a.from != b.from ? a.from < b.from : a.to < b.to;
+  });
+  return pairs;
+}
+
+}  // namespace batch

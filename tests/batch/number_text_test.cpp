@@ -1,0 +1,129 @@
+#include "batch/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+using batch::NumberStatus;
+using batch::ParseNumber;
+
+struct NumberCase {
+  const char* text;
+  NumberStatus status;
+  double value;
+  const char* what;
+};
+
+const NumberCase kNumberCases[] = {
+    {"100", NumberStatus::kOk, 100.0, "integer"},
+    {"1234.56", NumberStatus::kOk, 1234.56, "decimal"},
+    {"-0.5", NumberStatus::kOk, -0.5, "negative"},
+    {"+7", NumberStatus::kOk, 7.0, "plus sign"},
+    {".5", NumberStatus::kOk, 0.5, "no integer digits"},
+    {"5.", NumberStatus::kOk, 5.0, "no fraction digits"},
+    {"1e3", NumberStatus::kOk, 1000.0, "exponent"},
+    {"2.5E-1", NumberStatus::kOk, 0.25, "capital exponent with sign"},
+    {"0.1", NumberStatus::kOk, 0.1, "nearest double of a non-dyadic decimal"},
+    {"00012", NumberStatus::kOk, 12.0, "leading zeros"},
+    {"", NumberStatus::kNotNumber, 0, "empty"},
+    {"-", NumberStatus::kNotNumber, 0, "sign alone"},
+    {".", NumberStatus::kNotNumber, 0, "point alone"},
+    {"1e", NumberStatus::kNotNumber, 0, "exponent without digits"},
+    {"e5", NumberStatus::kNotNumber, 0, "exponent without mantissa"},
+    {" 1", NumberStatus::kNotNumber, 0, "leading blank"},
+    {"1 ", NumberStatus::kNotNumber, 0, "trailing blank"},
+    {"1,5", NumberStatus::kNotNumber, 0, "decimal comma"},
+    {"+-1", NumberStatus::kNotNumber, 0, "two signs"},
+    {"1.2.3", NumberStatus::kNotNumber, 0, "two points"},
+    {"inf", NumberStatus::kNotNumber, 0, "infinity"},
+    {"nan", NumberStatus::kNotNumber, 0, "not a number"},
+    {"0x10", NumberStatus::kNotNumber, 0, "hexadecimal"},
+    {"12abc", NumberStatus::kNotNumber, 0, "trailing letters"},
+    {"1e400", NumberStatus::kOutOfRange, 0, "overflow"},
+    {"-1e400", NumberStatus::kOutOfRange, 0, "negative overflow"},
+    {"1e-400", NumberStatus::kOutOfRange, 0, "underflow"},
+    {"0e-400", NumberStatus::kOk, 0.0, "zero with any exponent"},
+};
+
+TEST(ParseNumberTest, FormsAndValues) {
+  for (const NumberCase& c : kNumberCases) {
+    const batch::ParsedNumber parsed = ParseNumber(c.text);
+    EXPECT_EQ(parsed.status, c.status) << c.what << ": " << c.text;
+    if (c.status == NumberStatus::kOk) {
+      EXPECT_EQ(parsed.value, c.value) << c.what;
+    }
+  }
+}
+
+TEST(ParseNumberTest, NegativeZeroKeepsItsSign) {
+  const batch::ParsedNumber parsed = ParseNumber("-0");
+  ASSERT_EQ(parsed.status, NumberStatus::kOk);
+  EXPECT_TRUE(std::signbit(parsed.value));
+}
+
+TEST(ParseNumberTest, TextLongerThanTheLimitIsNoNumber) {
+  const std::string longest = "1." + std::string(batch::kMaxNumberTextLength - 2, '0');
+  EXPECT_EQ(ParseNumber(longest).status, NumberStatus::kOk);
+  EXPECT_EQ(ParseNumber(longest + "0").status, NumberStatus::kNotNumber);
+}
+
+TEST(ParseNumberTest, ExponentSaturatesWithoutOverflow) {
+  batch::DecimalParts parts;
+  ASSERT_TRUE(batch::SplitDecimal("1e99999999999999999999", parts));
+  EXPECT_EQ(parts.exponent, batch::kExponentLimit);
+  ASSERT_TRUE(batch::SplitDecimal("1e-99999999999999999999", parts));
+  EXPECT_EQ(parts.exponent, -batch::kExponentLimit);
+}
+
+// Correct rounding, against the C library's strtod (correctly rounded in
+// the C locale) on random decimals with up to 17 significant digits.
+TEST(ParseNumberTest, CorrectlyRoundedLikeStrtod) {
+  std::mt19937_64 random(20240601);
+  for (int i = 0; i < 100000; ++i) {
+    const std::string digits = std::to_string(random() % 100000000000000000ULL);
+    const int exponent = static_cast<int>(random() % 40) - 30;
+    const std::string text = (i % 2 ? "-" : "") + digits + "e" + std::to_string(exponent);
+    const batch::ParsedNumber parsed = ParseNumber(text);
+    ASSERT_EQ(parsed.status, NumberStatus::kOk) << text;
+    EXPECT_EQ(parsed.value, std::strtod(text.c_str(), nullptr)) << text;
+  }
+}
+
+struct PlainCase {
+  const char* exponent_text;
+  const char* plain;
+};
+
+const PlainCase kPlainCases[] = {
+    {"5113e-2", "51.13"},
+    {"-5113e-2", "-51.13"},
+    {"5e-2", "0.05"},
+    {"-5e-2", "-0.05"},
+    {"0e-2", "0.00"},
+    {"-0e-2", "-0.00"},
+    {"7", "7"},
+    {"-7", "-7"},
+    {"0", "0"},
+    {"-8118804e-10", "-0.0008118804"},
+    {"10000000e-10", "0.0010000000"},
+    {"0e-10", "0.0000000000"},
+    {"12345678901e-10", "1.2345678901"},
+    {"100e-2", "1.00"},
+    {"25e1", "250"},
+    {"1.5e-1", "0.15"},
+};
+
+TEST(PlainDecimalTest, PointPlacedByTheExponent) {
+  for (const PlainCase& c : kPlainCases) {
+    std::string out = "x";
+    batch::AppendPlainDecimal(out, c.exponent_text);
+    EXPECT_EQ(out, std::string("x") + c.plain) << c.exponent_text;
+  }
+}
+
+}  // namespace
