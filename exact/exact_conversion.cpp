@@ -1,0 +1,130 @@
+#include "exact/exact_conversion.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "exact/output_texts.h"
+#include "exact/scaled.h"
+#include "rdmirva/return_codes.h"
+#include "tarvinel/conversion.h"
+
+namespace exact {
+namespace {
+
+constexpr int kIsoLength = 3;
+constexpr char kEuro[] = "EUR";
+// The euro amount between two national currencies keeps three decimals.
+constexpr int kEuroDecimals = 3;
+constexpr int kHundredthsDecimals = 2;
+constexpr Decimal kOne = {false, 1, 0};
+
+// Selection numbers: 10 x source class + target class.
+enum : int16 {
+  kEuroToEuro = 0,
+  kEuroToFixed = 1,
+  kEuroToOther = 2,
+  kFixedToEuro = 10,
+  kFixedToFixed = 11,
+  kFixedToOther = 12,
+  kOtherToEuro = 20,
+  kOtherToFixed = 21,
+  kOtherToOther = 22,
+};
+
+bool IsEuro(const char* iso) { return std::strncmp(iso, kEuro, kIsoLength) == 0; }
+
+// Class of a code that is not the euro: 1 with a fixed rate, 2 without.
+int16 Classify(const ExactRates& rates, const char* iso, int16& index) {
+  index = rates.Find(iso);
+  return index >= 0 && rates.HasFixedRate(index) ? 1 : 2;
+}
+
+// A quotient's divisor must have a 64-bit coefficient.
+bool Divides(const Decimal& rate) {
+  return rate.coefficient <= std::numeric_limits<std::uint64_t>::max();
+}
+
+// amount / divisor rounded to the euro amount's three decimals.
+bool EuroAmount(const Decimal& amount, const Decimal& divisor, Decimal& euro) {
+  Scaled quotient;
+  if (!Divides(divisor) || !Quotient(amount, divisor, quotient)) return false;
+  euro = Round(quotient, kEuroDecimals);
+  return true;
+}
+
+}  // namespace
+
+int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& amount,
+                   const char* ISO_out, const Decimal& rate1, const Decimal& rate2,
+                   char* amount_out, char* round_diff) {
+  amount_out[0] = '\0';
+  std::memcpy(round_diff, "0", 2);
+
+  int16 ISOinInd = -1;
+  int16 ISOoutInd = -1;
+  int16 CurrSelect = 0;
+  if (!IsEuro(ISO_in)) CurrSelect += static_cast<int16>(10 * Classify(rates, ISO_in, ISOinInd));
+  if (!IsEuro(ISO_out)) CurrSelect += Classify(rates, ISO_out, ISOoutInd);
+
+  // The fixed rates a selection uses; null when a text has no exact value.
+  auto source_rate = [&] { return rates.FixedRate(ISOinInd); };
+  auto target_rate = [&] { return rates.FixedRate(ISOoutInd); };
+
+  Scaled result;
+  Decimal euro;
+  const Decimal* fixed = nullptr;
+  bool fInRange = false;
+  switch (CurrSelect) {
+    case kEuroToEuro:
+      fInRange = Product(amount, kOne, result);
+      break;
+    case kEuroToFixed:
+      fixed = target_rate();
+      fInRange = fixed != nullptr && Product(amount, *fixed, result);
+      break;
+    case kEuroToOther:
+      fInRange = Product(amount, rate2, result);
+      break;
+    case kFixedToEuro:
+      fixed = source_rate();
+      fInRange = fixed != nullptr && Divides(*fixed) && Quotient(amount, *fixed, result);
+      break;
+    case kFixedToFixed:
+      fixed = source_rate();
+      fInRange = fixed != nullptr && EuroAmount(amount, *fixed, euro) &&
+                 (fixed = target_rate()) != nullptr && Product(euro, *fixed, result);
+      break;
+    case kFixedToOther:
+      fixed = source_rate();
+      fInRange =
+          fixed != nullptr && EuroAmount(amount, *fixed, euro) && Product(euro, rate2, result);
+      break;
+    case kOtherToEuro:
+      if (rate1.IsZero()) return Rc02_MarktKursNull;
+      fInRange = Divides(rate1) && Quotient(amount, rate1, result);
+      break;
+    case kOtherToFixed:
+      if (rate1.IsZero()) return Rc02_MarktKursNull;
+      fixed = target_rate();
+      fInRange =
+          fixed != nullptr && EuroAmount(amount, rate1, euro) && Product(euro, *fixed, result);
+      break;
+    case kOtherToOther:
+      if (rate1.IsZero() || rate2.IsZero()) return Rc02_MarktKursNull;
+      fInRange = EuroAmount(amount, rate1, euro) && Product(euro, rate2, result);
+      break;
+    default:
+      return Rc02_KursFehlt;
+  }
+  if (!fInRange) return Rc02_NichtDarstellbar;
+
+  const bool whole_units = ISOoutInd != -1 && rates.WholeUnits(ISOoutInd);
+  if (!WriteOutputTexts(result, whole_units ? 0 : kHundredthsDecimals, amount_out, round_diff,
+                        tarvinel::kOutputTextSize)) {
+    return Rc02_NichtDarstellbar;
+  }
+  return Rc0000;
+}
+
+}  // namespace exact
