@@ -1,5 +1,7 @@
 #include "rdmirva/service.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,19 @@ constexpr bool AllTextsFitRetCode() {
 static_assert(AllTextsFitRetCode());
 
 std::time_t SystemTime() { return std::time(nullptr); }
+
+// The steering-data file opened for reading, or nullptr. A directory opens
+// as well on POSIX systems, but no read from it succeeds: it is a file that
+// cannot be opened, not one that holds no record.
+std::FILE* OpenSteeringFile(const char* FileName) {
+  std::FILE* fp = std::fopen(FileName, "rb");
+  struct stat status;
+  if (fp != nullptr && fstat(fileno(fp), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(fp);
+    return nullptr;
+  }
+  return fp;
+}
 
 // The four digits of code, and its terminator when asked for; 441 and 401
 // leave the fifth byte as it was.
@@ -104,7 +119,7 @@ int32 MV_LesenMirvaDatenMitUhr(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB, Calendar
   // A defined variable wins, even an empty one.
   const char* FileName = std::getenv("MIRVA_STEUDAT");
   if (FileName == nullptr) FileName = "MIRVA.DAT";
-  std::FILE* fp = std::fopen(FileName, "rb");
+  std::FILE* fp = OpenSteeringFile(FileName);
   // The reader closes the stream before this returns; a buffer of the
   // call spares the stream its allocation and its look at the file.
   char stream_buffer[kReadBufferSize];
