@@ -28,18 +28,22 @@ std::uint64_t PackDateKey(const DateKey& key) {
 
 DateData SteeringCache::Find(const DateKey& key) {
   const std::uint64_t packed = PackDateKey(key);
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (const auto it = dates_.find(packed); it != dates_.end()) return it->second;
-  }
-  // The service keeps no state of its own, so loads of several threads may
-  // overlap; only the maps need the lock.
   auto loaded = std::make_unique<tarvinel::LoadedData>();
+  std::unique_lock<std::mutex> lock(mutex_);
+  // A date another thread is loading is waited for, not loaded twice.
+  for (;;) {
+    if (const auto it = dates_.find(packed); it != dates_.end()) return it->second;
+    if (loading_.count(packed) == 0) break;
+    loaded_.wait(lock);
+  }
+  loading_.insert(packed);
+  lock.unlock();
+  // The service keeps no state of its own, so loads of different dates
+  // may overlap; only the maps need the lock.
   const int16 code = tarvinel::LoadSteeringData(key, *loaded);
-
-  const std::lock_guard<std::mutex> lock(mutex_);
+  lock.lock();
+  loading_.erase(packed);
   ++loads_;
-  if (const auto it = dates_.find(packed); it != dates_.end()) return it->second;
   DateData date{code, '\0', nullptr};
   if (code == Rc0000) {
     date.phase = loaded->phase;
@@ -48,6 +52,7 @@ DateData SteeringCache::Find(const DateKey& key) {
     date.data = table->second.get();
   }
   if (dates_.size() < kMaxCachedDates) dates_.emplace(packed, date);
+  loaded_.notify_all();
   return date;
 }
 

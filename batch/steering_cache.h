@@ -3,12 +3,14 @@
 // on the order of its dates. Shared read-only by the run's threads.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "rdmirva/types.h"
 #include "tarvinel/loaded_data.h"
@@ -32,8 +34,9 @@ inline constexpr std::size_t kMaxCachedDates = std::size_t{1} << 18;
 
 class SteeringCache {
  public:
-  // The data of a date, loaded on its first use. Safe to call from
-  // several threads; the data stay valid and unchanged as long as the cache.
+  // The data of a date, loaded on its first use and only then. Safe to
+  // call from several threads; the data stay valid and unchanged as long
+  // as the cache.
   DateData Find(const DateKey& key);
 
   // Loads made so far, failed ones included.
@@ -41,7 +44,9 @@ class SteeringCache {
 
  private:
   mutable std::mutex mutex_;
+  std::condition_variable loaded_;
   std::unordered_map<std::uint64_t, DateData> dates_;
+  std::unordered_set<std::uint64_t> loading_;
   // Dates with the same rate table share one copy: the conversion reads
   // only the rate table of the loaded data, the phase is kept per date.
   std::unordered_map<std::string, std::unique_ptr<tarvinel::LoadedData>> tables_;

@@ -1,0 +1,240 @@
+// CSV as RFC 4180 has it: the parser's records and line numbers, its
+// errors, the cut of an input into chunks of whole records, and the writer's
+// quoting read back by the parser.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch/byte_stream.h"
+#include "batch/chunk_reader.h"
+#include "batch/csv_reader.h"
+#include "batch/csv_writer.h"
+
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+struct Parsed {
+  Records records;
+  std::vector<batch::CsvRecord> raw;
+  std::optional<batch::CsvError> error;
+};
+
+Parsed Parse(std::string_view text, char delimiter = ',', int64 first_line = 1) {
+  Parsed parsed;
+  batch::CsvParser parser(text, delimiter, first_line);
+  batch::CsvRecord record;
+  std::string scratch;
+  while (parser.Next(record)) {
+    std::vector<std::string> values;
+    for (const batch::CsvField& field : record.fields) {
+      values.emplace_back(batch::FieldValue(field, scratch));
+    }
+    parsed.records.push_back(values);
+    parsed.raw.push_back(record);
+  }
+  parsed.error = parser.error();
+  return parsed;
+}
+
+struct ParseCase {
+  const char* what;
+  std::string text;
+  char delimiter;
+  Records records;
+};
+
+const ParseCase kParseCases[] = {
+    {"records ended by LF", "a,b\n1,2\n", ',', {{"a", "b"}, {"1", "2"}}},
+    {"records ended by CRLF", "a,b\r\n1,2\r\n", ',', {{"a", "b"}, {"1", "2"}}},
+    {"last record without a line end", "a,b\n1,2", ',', {{"a", "b"}, {"1", "2"}}},
+    {"delimiter inside quotes", "\"x,y\",z\n", ',', {{"x,y", "z"}}},
+    {"doubled quotes", "\"say \"\"hi\"\"\",1\n", ',', {{"say \"hi\"", "1"}}},
+    {"only a doubled quote", "\"\"\"\"\n", ',', {{"\""}}},
+    {"line feed inside quotes", "\"one\ntwo\",x\n", ',', {{"one\ntwo", "x"}}},
+    {"CRLF inside quotes", "\"one\r\ntwo\",x\r\n", ',', {{"one\r\ntwo", "x"}}},
+    {"lone CR inside quotes", "\"a\rb\"\n", ',', {{"a\rb"}}},
+    {"empty fields", ",,\n", ',', {{"", "", ""}}},
+    {"empty quoted field", "\"\",x\n", ',', {{"", "x"}}},
+    {"trailing delimiter", "a,\n", ',', {{"a", ""}}},
+    {"quoted last field at the end of the input", "a,\"b\"", ',', {{"a", "b"}}},
+    {"empty lines are no records", "a\n\n\r\nb\n\n", ',', {{"a"}, {"b"}}},
+    {"semicolon delimiter", "a;b,c\n", ';', {{"a", "b,c"}}},
+    {"tab delimiter", "a\tb c\n", '\t', {{"a", "b c"}}},
+    {"blanks are data", " a , b \n", ',', {{" a ", " b "}}},
+};
+
+TEST(CsvParserTest, Records) {
+  for (const ParseCase& c : kParseCases) {
+    const Parsed parsed = Parse(c.text, c.delimiter);
+    EXPECT_FALSE(parsed.error) << c.what << ": " << parsed.error->message;
+    EXPECT_EQ(parsed.records, c.records) << c.what;
+  }
+}
+
+TEST(CsvParserTest, RawTextAndLineEndOfARecord) {
+  const Parsed parsed = Parse("\"x,y\",z\r\nlast");
+  ASSERT_EQ(parsed.raw.size(), 2u);
+  EXPECT_EQ(parsed.raw[0].raw, "\"x,y\",z");
+  EXPECT_EQ(parsed.raw[0].line_end, "\r\n");
+  EXPECT_EQ(parsed.raw[1].raw, "last");
+  EXPECT_EQ(parsed.raw[1].line_end, "");
+}
+
+TEST(CsvParserTest, RecordsKnowTheLineTheyBeginOn) {
+  const Parsed parsed = Parse("h\n\"a\nb\"\n\nc\r\nd", ',', 10);
+  ASSERT_EQ(parsed.raw.size(), 4u);
+  EXPECT_EQ(parsed.raw[0].line, 10);
+  EXPECT_EQ(parsed.raw[1].line, 11);
+  EXPECT_EQ(parsed.raw[2].line, 14);
+  EXPECT_EQ(parsed.raw[3].line, 15);
+}
+
+struct ErrorCase {
+  const char* what;
+  const char* text;
+  int64 line;
+  const char* message;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"quote never closed", "a\n\"open\nmore\n", 2, "not closed"},
+    {"quote inside an unquoted field", "a\nab\"c\n", 2, "quote inside an unquoted field"},
+    {"text behind a closing quote", "a\n\"x\"y\n", 2, "closing quote"},
+    {"carriage return without line feed", "a\rb\n", 1, "carriage return"},
+    {"line counted through quoted line breaks", "\"a\nb\"\nx\"y\n", 3, "quote inside"},
+};
+
+TEST(CsvParserTest, MalformedTextNamesItsLine) {
+  for (const ErrorCase& c : kErrorCases) {
+    const Parsed parsed = Parse(c.text);
+    ASSERT_TRUE(parsed.error) << c.what;
+    EXPECT_EQ(parsed.error->line, c.line) << c.what;
+    EXPECT_NE(parsed.error->message.find(c.message), std::string::npos)
+        << c.what << ": " << parsed.error->message;
+  }
+}
+
+// An input with every construct that can put a line feed where it does
+// not end a record.
+const std::string kTricky =
+    "id,memo,amount\r\n"
+    "1,\"two\nlines\",5\r\n"
+    "2,\"quote \"\" and\r\nCRLF\",6\n"
+    "\n"
+    "3,\"\"\"\",7\n"
+    "4,,8\n"
+    "5,\"a,b\",9";
+
+// Chunks of every size, read in pieces of every size: together they are
+// the input, each ends at a record end, and parsed one by one they give
+// the records and lines of the whole.
+TEST(ChunkReaderTest, ChunksHoldWholeRecords) {
+  const Parsed whole = Parse(kTricky);
+  ASSERT_FALSE(whole.error);
+  for (std::size_t chunk_bytes = 1; chunk_bytes <= kTricky.size() + 1; ++chunk_bytes) {
+    for (std::size_t piece : {1, 3, 7, 1000}) {
+      batch::StringSource source(kTricky, piece);
+      batch::ChunkReader reader(source, chunk_bytes, 1000);
+      batch::Chunk chunk;
+      std::string joined;
+      Records records;
+      std::vector<int64> lines;
+      while (reader.Next(chunk)) {
+        joined += chunk.bytes;
+        EXPECT_EQ(chunk.end_offset, joined.size());
+        const Parsed part = Parse(chunk.bytes, ',', chunk.first_line);
+        ASSERT_FALSE(part.error) << "chunk " << chunk_bytes << " piece " << piece;
+        records.insert(records.end(), part.records.begin(), part.records.end());
+        for (const auto& r : part.raw) lines.push_back(r.line);
+      }
+      ASSERT_FALSE(reader.error());
+      EXPECT_EQ(joined, kTricky);
+      EXPECT_EQ(records, whole.records) << "chunk " << chunk_bytes << " piece " << piece;
+      std::vector<int64> whole_lines;
+      for (const auto& r : whole.raw) whole_lines.push_back(r.line);
+      EXPECT_EQ(lines, whole_lines);
+    }
+  }
+}
+
+TEST(ChunkReaderTest, ByteOrderMarkIsDroppedAndRemembered) {
+  for (std::size_t piece : {1, 2, 100}) {
+    batch::StringSource source(
+        "\xEF\xBB\xBF"
+        "a,b\n1,2\n",
+        piece);
+    batch::ChunkReader reader(source, 1 << 10, 1 << 10);
+    batch::Chunk chunk;
+    ASSERT_TRUE(reader.Next(chunk));
+    EXPECT_EQ(chunk.bytes, "a,b\n1,2\n");
+    EXPECT_TRUE(reader.byte_order_mark());
+  }
+}
+
+TEST(ChunkReaderTest, RecordLongerThanTheLimitStopsAtItsLine) {
+  batch::StringSource source("a\nb\n\"" + std::string(100, 'x') + "\n" + std::string(100, 'y'));
+  batch::ChunkReader reader(source, 16, 50);
+  batch::Chunk chunk;
+  while (reader.Next(chunk)) {
+  }
+  ASSERT_TRUE(reader.error());
+  EXPECT_EQ(reader.error()->line, 3);
+  EXPECT_NE(reader.error()->message.find("longer than 50 bytes"), std::string::npos);
+}
+
+// Hands out its text, then fails.
+class FailingSource : public batch::ByteSource {
+ public:
+  std::ptrdiff_t Read(char* data, std::size_t size) override {
+    if (position_ == text_.size()) return -1;
+    const std::size_t n = text_.copy(data, size, position_);
+    position_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  std::string error() const override { return "device gone"; }
+
+ private:
+  std::string text_ = "a\n1\n2";
+  std::size_t position_ = 0;
+};
+
+TEST(ChunkReaderTest, ReadErrorIsReported) {
+  FailingSource source;
+  batch::ChunkReader reader(source, 4, 100);
+  batch::Chunk chunk;
+  std::string joined;
+  while (reader.Next(chunk)) joined += chunk.bytes;
+  ASSERT_TRUE(reader.error());
+  EXPECT_EQ(reader.error()->message, "cannot read the input: device gone");
+  EXPECT_EQ(joined, "a\n1\n");  // the whole records before the failure
+}
+
+TEST(CsvWriterTest, FieldsReadBackAsWritten) {
+  const std::vector<std::string> values = {"plain",    "",         "a,b", "say \"hi\"",
+                                           "one\ntwo", "cr\rlf\n", "\"",  "semi;colon"};
+  for (const char delimiter : {',', ';', '\t'}) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i != 0) text.push_back(delimiter);
+      batch::AppendCsvField(text, values[i], delimiter);
+    }
+    text += "\n";
+    const Parsed parsed = Parse(text, delimiter);
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    ASSERT_EQ(parsed.records.size(), 1u);
+    EXPECT_EQ(parsed.records[0], values);
+  }
+}
+
+TEST(CsvWriterTest, QuotesOnlyWhatNeedsThem) {
+  std::string text;
+  batch::AppendCsvField(text, "a;b", ',');
+  EXPECT_EQ(text, "a;b");
+  text.clear();
+  batch::AppendCsvField(text, "a;b", ';');
+  EXPECT_EQ(text, "\"a;b\"");
+}
+
+}  // namespace

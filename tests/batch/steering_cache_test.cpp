@@ -1,0 +1,88 @@
+#include "batch/steering_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "rdmirva/return_codes.h"
+#include "tests/batch/euro_ledger.h"
+
+namespace {
+
+struct Key {
+  explicit Key(const char* date) {
+    std::memcpy(text, date, std::min(std::strlen(date), sizeof text - 1));
+  }
+  batch::DateKey text{};
+};
+
+class SteeringCacheTest : public ::testing::Test {
+ protected:
+  batchtest::SteeringFile file_;
+  testsupport::ScopedTimeZone utc_{"UTC"};
+  batch::SteeringCache cache_;
+};
+
+TEST_F(SteeringCacheTest, EachDateLoadsOnceWhateverTheOrder) {
+  for (const char* date : {"19990101", "20011231", "19990101", "20011231", "19990101"}) {
+    EXPECT_EQ(cache_.Find(Key(date).text).code, Rc0000);
+  }
+  EXPECT_EQ(cache_.loads(), 2u);
+}
+
+TEST_F(SteeringCacheTest, PhaseIsKeptPerDate) {
+  EXPECT_EQ(cache_.Find(Key("19981231").text).phase, '1');
+  EXPECT_EQ(cache_.Find(Key("19990101").text).phase, '2');
+  EXPECT_EQ(cache_.Find(Key("20260701").text).phase, '3');
+}
+
+// Dates whose rate tables are equal share one copy; the ones before and
+// after an accession date do not.
+TEST_F(SteeringCacheTest, DatesWithTheSameTableShareIt) {
+  const batch::DateData a = cache_.Find(Key("19990104").text);
+  const batch::DateData b = cache_.Find(Key("20000630").text);
+  const batch::DateData greece = cache_.Find(Key("20010101").text);
+  EXPECT_EQ(a.data, b.data);
+  EXPECT_NE(a.data, greece.data);
+  EXPECT_EQ(cache_.Find(Key("19980101").text).data, cache_.Find(Key("20300101").text).data);
+}
+
+TEST(SteeringCacheFailureTest, FailedLoadIsRememberedWithItsCode) {
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv env("MIRVA_STEUDAT", (dir.path() / "missing.dat").string());
+  batch::SteeringCache cache;
+  for (int i = 0; i < 3; ++i) {
+    const batch::DateData date = cache.Find(Key("20011231").text);
+    EXPECT_EQ(date.code, Rc03_DateiFehler);
+    EXPECT_EQ(date.phase, '\0');
+    EXPECT_EQ(date.data, nullptr);
+  }
+  EXPECT_EQ(cache.loads(), 1u);
+}
+
+// Threads asking for the same dates at once still load each date once and
+// all see the same data.
+TEST_F(SteeringCacheTest, ThreadsShareEachLoad) {
+  const std::vector<std::string> dates = {"19990101", "20010101", "20080101",
+                                          "20150101", "20260101", "19980101"};
+  std::vector<std::vector<const tarvinel::LoadedData*>> seen(4);
+  std::vector<std::thread> threads;
+  for (auto& mine : seen) {
+    threads.emplace_back([&] {
+      batch::DateLookup lookup(cache_);
+      for (int round = 0; round < 50; ++round) {
+        for (const std::string& date : dates)
+          mine.push_back(lookup.Find(Key(date.c_str()).text).data);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(cache_.loads(), dates.size());
+  for (const auto& mine : seen) EXPECT_EQ(mine, seen[0]);
+}
+
+}  // namespace
