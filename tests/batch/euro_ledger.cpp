@@ -56,7 +56,8 @@ SteeringFile::SteeringFile(const steerfile::Record& record)
   testsupport::WriteFile(path_, steerfile::Serialize({record}));
 }
 
-RunResult Run(const std::string& input, const batch::BatchOptions& options, std::size_t piece) {
+RunResult RunLedger(const std::string& input, const batch::BatchOptions& options,
+                    std::size_t piece) {
   batch::StringSource source(input, piece);
   batch::StringSink sink;
   RunResult result;

@@ -36,7 +36,7 @@ struct RunResult {
 };
 
 // Runs the ledger text; the source hands it out in reads of at most piece bytes.
-RunResult Run(const std::string& input, const batch::BatchOptions& options = {},
-              std::size_t piece = static_cast<std::size_t>(-1));
+RunResult RunLedger(const std::string& input, const batch::BatchOptions& options = {},
+                    std::size_t piece = static_cast<std::size_t>(-1));
 
 }  // namespace batchtest
