@@ -12,8 +12,8 @@ bool ReadKurs(const taDez4p7& kurs, Decimal& rate) {
       ParseStatus::kOk) {
     return false;
   }
-  number.scale += kKursDecimals;
-  while (number.scale > 0 && number.coefficient != 0 && number.coefficient % 10 == 0) {
+  number.scale = number.coefficient == 0 ? 0 : number.scale + kKursDecimals;
+  while (number.scale > 0 && number.coefficient % 10 == 0) {
     number.coefficient /= 10;
     --number.scale;
   }
