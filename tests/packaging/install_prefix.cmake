@@ -4,7 +4,7 @@
 # tool and the bundled steering data when the build has them.
 # Run with -DBUILD_DIR= -DSOURCE_DIR= -DPREFIX= -DCONFIG= -DVERSION=
 # -DSOVERSION= -DLIBDIR= -DINCLUDEDIR= -DBINDIR= -DDATADIR= -DWITH_TOOL=
-# -DOBJDUMP=
+# -DWITH_DATA= -DOBJDUMP=
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                         --config ${CONFIG}
@@ -36,7 +36,7 @@ endforeach()
 if(WITH_TOOL)
   expect(EXISTS ${PREFIX}/${BINDIR}/selvaran)
 endif()
-if(EXISTS ${BUILD_DIR}/MIRVA.DAT)
+if(WITH_DATA)
   expect(EXISTS ${PREFIX}/${DATADIR}/selvaran/MIRVA.DAT)
 endif()
 
@@ -45,6 +45,13 @@ execute_process(COMMAND ${OBJDUMP} -p ${lib}/${real} OUTPUT_VARIABLE headers RES
 expect(status EQUAL 0)
 expect(headers MATCHES "SONAME +libselvaran\\.so\\.${SOVERSION}\n")
 expect(NOT headers MATCHES "R(UN)?PATH")
+if(WITH_TOOL)
+  # The tool links the library's objects: no shared library of its own.
+  execute_process(COMMAND ${OBJDUMP} -p ${PREFIX}/${BINDIR}/selvaran OUTPUT_VARIABLE headers
+                  RESULT_VARIABLE status)
+  expect(status EQUAL 0)
+  expect(NOT headers MATCHES "R(UN)?PATH|libselvaran")
+endif()
 
 # Installed text files are relocatable: no path of this build or checkout,
 # and no internal target in the export set.

@@ -1,7 +1,12 @@
-# Runs an example host with MIRVA_STEUDAT set and compares its exit status
-# and output with the expected ones. Run with -DPROGRAM= -DDATA= -DSTATUS=
-# and, with lines and arguments joined by '|', -DARGS= -DSTDOUT= -DSTDERR=.
-set(ENV{MIRVA_STEUDAT} ${DATA})
+# Runs an installed program with MIRVA_STEUDAT set to DATA (unset when DATA
+# is empty) and compares its exit status and output with the expected
+# ones. Run with -DPROGRAM= -DDATA= -DSTATUS= and, with lines and arguments
+# joined by '|', -DARGS= -DSTDOUT= -DSTDERR=.
+if(DATA STREQUAL "")
+  unset(ENV{MIRVA_STEUDAT})
+else()
+  set(ENV{MIRVA_STEUDAT} ${DATA})
+endif()
 string(REPLACE "|" ";" args "${ARGS}")
 execute_process(COMMAND ${PROGRAM} ${args}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
