@@ -1,10 +1,12 @@
 // Writes the generated seeds of the fuzz corpora: valid steering-data
 // files and the malformed shapes the reader must survive, each as the
 // input of the reader target (request in front) and of the TARVINEL
-// target (argument lines in front).
+// target (argument lines in front); and ledgers for the batch target
+// (delimiter and read size in front).
 //
-//   make_fuzz_seeds CORPUS_DIR   writes CORPUS_DIR/reader/seed-* and
-//                                CORPUS_DIR/tarvinel/seed-*
+//   make_fuzz_seeds CORPUS_DIR   writes CORPUS_DIR/reader/seed-*,
+//                                CORPUS_DIR/tarvinel/seed-* and
+//                                CORPUS_DIR/batch_csv/seed-*
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -233,6 +235,46 @@ const Call kCalls[] = {
     {"above-2-pow-53", "EUR\nEUR\n20011231\n9007199254740993\n0\n0\n"},
 };
 
+struct Ledger {
+  const char* name;
+  std::string text;
+  char delimiter = ',';
+};
+
+const char kHeader[] = "amount,from,to,date,rate_from,rate_to\n";
+
+// Ledgers for the batch run: rows of every kind, and every malformed
+// shape of CSV.
+std::vector<Ledger> Ledgers() {
+  const std::string h = kHeader;
+  return {
+      {"rows", h + "100,DEM,EUR,20011231,,\n51.13,EUR,DEM,20011231,,\n100,DEM,ITL,,,\n"
+                   "100,XXX,EUR,20011231,2.5,\n100,XXX,EUR,20011231,,\n"},
+      {"row-failures", h + "abc,DEM,EUR,20011231,,\n100,XXX,EUR,20011231,x,\n100,DEM\n"
+                           ",DEM,EUR,,,\n1e999,EUR,EUR,,,\n"},
+      {"quoted", h + "\"1,5\",DEM,EUR,20011231,,\n\"100\",\"DE\"\"M\",EUR,,,\n"
+                     "\"10\n0\",DEM,EUR,,,\n"},
+      {"crlf", "amount,from,to\r\n100,DEM,EUR\r\n\r\n7,EUR,ITL\r\n"},
+      {"byte-order-mark",
+       "\xEF\xBB\xBF"
+       "amount,from,to\n1,DEM,EUR\n"},
+      {"columns-reordered", "to,x,amount,from\nEUR,,100,DEM\n"},
+      {"semicolons", "amount;from;to\n100;DEM;EUR\n", ';'},
+      {"header-only", "amount,from,to"},
+      {"no-header", ""},
+      {"missing-column", "amount,from\n1,DEM\n"},
+      {"duplicate-column", "amount,from,to,to\n1,DEM,EUR,EUR\n"},
+      {"added-column-in-header", "amount,from,to,code\n1,DEM,EUR,0\n"},
+      {"more-fields-than-header", "amount,from,to\n1,DEM,EUR,extra\n"},
+      {"unclosed-quote", h + "\"100,DEM,EUR,,,\n"},
+      {"quote-inside-field", h + "10\"0,DEM,EUR,,,\n"},
+      {"text-behind-closing-quote", h + "\"100\"x,DEM,EUR,,,\n"},
+      {"lone-carriage-return", h + "100,DEM,EUR\r,,,\n"},
+      {"no-final-line-end", h + "100,DEM,EUR,20011231,,"},
+      {"unusable-delimiter", "amount0from0to\n", '0'},
+  };
+}
+
 void Write(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -254,6 +296,8 @@ int main(int argc, char** argv) {
   const fs::path tarvinel = root / "tarvinel";
   fs::create_directories(reader);
   fs::create_directories(tarvinel);
+  const fs::path batch = root / "batch_csv";
+  fs::create_directories(batch);
 
   const std::vector<Shape> shapes = FileShapes();
   for (const Shape& shape : shapes) {
@@ -275,6 +319,12 @@ int main(int argc, char** argv) {
         ReaderInput("  ", std::string("BETA\0\0\0\0\0", 9), projects));
   for (const Call& call : kCalls) {
     Write(tarvinel / (std::string("seed-call-") + call.name), std::string(call.lines) + valid);
+  }
+  // Whole reads, and reads of seven bytes.
+  for (const Ledger& ledger : Ledgers()) {
+    const std::string name = std::string("seed-") + ledger.name;
+    Write(batch / name, std::string{ledger.delimiter, static_cast<char>(255)} + ledger.text);
+    Write(batch / (name + "-in-pieces"), std::string{ledger.delimiter, 6} + ledger.text);
   }
   return 0;
 }
