@@ -1,7 +1,10 @@
 #include "exact/output_texts.h"
 
 #include <cassert>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace exact {
 namespace {
@@ -15,18 +18,35 @@ constexpr int kHundredthsDecimals = 2;
 constexpr std::size_t kLongestText = 48;
 
 // Writes "[-]digits" of magnitude and the suffix; returns the length.
+// Digits go out 19 at a time through 64-bit arithmetic: a 128-bit division
+// is a library call, paid here only above 2^64.
 template <std::size_t N>
 std::size_t FormatText(bool negative, uint128 magnitude, const char (&suffix)[N],
                        char (&text)[kLongestText]) {
-  char digits[kLongestText];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + static_cast<int>(magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
+  constexpr std::uint64_t kChunk = 10000000000000000000u;  // 10^kMaxPow10Of64
+  static_assert(kMaxPow10Of64 == 19);
+  std::uint64_t chunks[3];
+  int count = 0;
+  while (magnitude > std::numeric_limits<std::uint64_t>::max()) {
+    const uint128 upper = magnitude / kChunk;
+    chunks[count++] = static_cast<std::uint64_t>(magnitude - upper * kChunk);
+    magnitude = upper;
+  }
   std::size_t length = 0;
   if (negative) text[length++] = '-';
-  while (count > 0) text[length++] = digits[--count];
+  char* end =
+      std::to_chars(text + length, text + kLongestText, static_cast<std::uint64_t>(magnitude)).ptr;
+  while (count > 0) {
+    // Lower chunks keep their leading zeros.
+    char digits[kMaxPow10Of64];
+    const std::uint64_t chunk = chunks[--count];
+    char* const digits_end = std::to_chars(digits, digits + sizeof digits, chunk).ptr;
+    const auto used = static_cast<std::size_t>(digits_end - digits);
+    std::memset(end, '0', sizeof digits - used);
+    std::memcpy(end + (sizeof digits - used), digits, used);
+    end += sizeof digits;
+  }
+  length = static_cast<std::size_t>(end - text);
   std::memcpy(text + length, suffix, N);
   return length + N - 1;
 }

@@ -106,11 +106,17 @@ uint128 RoundedUnits(const Scaled& v, int decimals) {
   if (decimals == kKeptDecimals) {
     return v.units + (v.rest == Rest::kHalf || v.rest == Rest::kAboveHalf ? 1 : 0);
   }
-  const uint128 divisor = Pow10(kKeptDecimals - decimals);
-  const uint128 kept = v.units / divisor;
-  const uint128 cut = v.units % divisor;
   // The rest is below one unit of 10^-10 and the half an integer number of
   // them, so the cut digits alone decide: from the half on, round up.
+  const auto divisor = static_cast<std::uint64_t>(Pow10(kKeptDecimals - decimals));
+  if (v.units <= std::numeric_limits<std::uint64_t>::max()) {
+    // 64-bit arithmetic where it suffices: no library call.
+    const auto units = static_cast<std::uint64_t>(v.units);
+    return units / divisor + (units % divisor >= divisor / 2 ? 1 : 0);
+  }
+  // One 128-bit division; the remainder from it by a product.
+  const uint128 kept = v.units / divisor;
+  const uint128 cut = v.units - kept * divisor;
   return kept + (cut >= divisor / 2 ? 1 : 0);
 }
 

@@ -86,10 +86,17 @@ std::uint64_t DivideSmall(Uint256& x, std::uint64_t divisor) {
   assert(divisor != 0);
   std::uint64_t remainder = 0;
   for (int i = kLimbs - 1; i >= 0; --i) {
+    if (remainder == 0) {
+      // Nothing carried down: a 64-bit division, no library call.
+      remainder = x.limb[i] % divisor;
+      x.limb[i] /= divisor;
+      continue;
+    }
     // remainder < divisor, so the quotient digit fits one limb.
     const uint128 t = (uint128{remainder} << kLimbBits) | x.limb[i];
-    x.limb[i] = static_cast<std::uint64_t>(t / divisor);
-    remainder = static_cast<std::uint64_t>(t % divisor);
+    const uint128 q = t / divisor;
+    x.limb[i] = static_cast<std::uint64_t>(q);
+    remainder = static_cast<std::uint64_t>(t - q * divisor);
   }
   return remainder;
 }
