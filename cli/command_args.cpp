@@ -1,0 +1,79 @@
+#include "cli/command_args.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <system_error>
+
+#include "cli/exit_status.h"
+#include "steerfile/byte_text.h"
+#include "steerfile/calendar_date.h"
+
+namespace cli {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t SkipDigits(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  return at;
+}
+
+// [+-]? (digits [. digits?] | . digits) ([eE] [+-]? digits)?
+bool IsDecimalNumber(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const std::size_t whole_begin = at;
+  at = SkipDigits(text, at);
+  std::size_t digits = at - whole_begin;
+  if (at < text.size() && text[at] == '.') {
+    const std::size_t fraction_begin = ++at;
+    at = SkipDigits(text, at);
+    digits += at - fraction_begin;
+  }
+  if (digits == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const std::size_t exponent_begin = at;
+    at = SkipDigits(text, at);
+    if (at == exponent_begin) return false;
+  }
+  return at == text.size();
+}
+
+}  // namespace
+
+std::optional<double> ParseDecimalArgument(std::string_view text) {
+  if (!IsDecimalNumber(text)) return std::nullopt;
+  // from_chars takes no '+'.
+  if (text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool IsDateArgument(std::string_view text) {
+  return text.empty() || text == "00000000" || text == "99999999" ||
+         steerfile::IsCalendarDate(text);
+}
+
+bool IsCurrencyCode(std::string_view text) {
+  constexpr std::size_t kCodeLength = 3;
+  if (text.size() != kCodeLength) return false;
+  for (char c : text) {
+    if (c < 'A' || c > 'Z') return false;
+  }
+  return true;
+}
+
+void RefuseArgument(std::string_view name, std::string_view value, std::string_view expected) {
+  std::cerr << "error: " << name << " " << steerfile::Quoted(value) << " is not " << expected
+            << '\n';
+  ExitWith(kExitUsage);
+}
+
+}  // namespace cli

@@ -1,0 +1,132 @@
+#include "cli/convert_command.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/command_args.h"
+#include "cli/data_location.h"
+#include "cli/exit_status.h"
+#include "cli/json_text.h"
+#include "cli/plain_decimal.h"
+#include "cli/result_code_text.h"
+#include "rdmirva/return_codes.h"
+#include "tarvinel/tarvinel.h"
+
+namespace cli {
+namespace {
+
+// The buffers a host passes: a code and its terminator, a date and its
+// terminator, a phase character and its terminator.
+constexpr std::size_t kCodeBuffer = 4;
+constexpr std::size_t kDateBuffer = 9;
+constexpr std::size_t kPhaseBuffer = 2;
+
+struct ConvertOptions {
+  std::string amount, from, to, date, rate_from, rate_to, data;
+  bool json = false;
+};
+
+struct Outcome {
+  int16_t code = 0;
+  std::string amount, round_diff, phase;
+};
+
+double RequireNumber(std::string_view name, const std::string& text) {
+  const std::optional<double> value = ParseDecimalArgument(text);
+  if (!value) RefuseArgument(name, text, "a finite decimal number");
+  return *value;
+}
+
+Outcome Convert(const ConvertOptions& options, double amount, double rate_from, double rate_to) {
+  char iso_in[kCodeBuffer] = {}, iso_out[kCodeBuffer] = {}, date[kDateBuffer] = {};
+  options.from.copy(iso_in, kCodeBuffer - 1);
+  options.to.copy(iso_out, kCodeBuffer - 1);
+  options.date.copy(date, kDateBuffer - 1);
+  char amount_out[TARVINEL_TEXT_SIZE] = {}, round_diff[TARVINEL_TEXT_SIZE] = {};
+  char phase[kPhaseBuffer] = {};
+  Outcome outcome;
+  outcome.code =
+      TARVINEL(iso_in, amount, iso_out, amount_out, rate_from, rate_to, date, phase, round_diff);
+  outcome.amount = amount_out;
+  outcome.round_diff = round_diff;
+  outcome.phase = phase;
+  return outcome;
+}
+
+// The text as a plain decimal, or as it stands if it is none.
+std::string Plain(const std::string& text) { return PlainDecimal(text).value_or(text); }
+
+std::string Hint(int16_t code) {
+  if (code == Rc02_MarktKursNull) {
+    return "; a currency without a fixed rate at the booking date needs its market rate, "
+           "--rate-from or --rate-to";
+  }
+  return "";
+}
+
+void PrintJson(const ConvertOptions& options, const Outcome& outcome, const DataLocation& data) {
+  const bool converted = outcome.code == Rc0000;
+  std::cout << "{\"amount\": " << (converted ? JsonString(Plain(outcome.amount)) : "null")
+            << ", \"currency\": " << JsonString(options.to)
+            << ", \"round_diff\": " << (converted ? JsonString(Plain(outcome.round_diff)) : "null")
+            << ", \"phase\": " << (outcome.phase.empty() ? "null" : JsonString(outcome.phase))
+            << ", \"code\": " << outcome.code
+            << ", \"code_name\": " << JsonString(ResultCodeName(outcome.code))
+            << ", \"data_file\": " << JsonString(data.path.string()) << "}\n";
+}
+
+void RunConvert(const ConvertOptions& options) {
+  const double amount = RequireNumber("AMOUNT", options.amount);
+  if (!IsCurrencyCode(options.from)) RefuseArgument("FROM", options.from, "three capital letters");
+  if (!IsCurrencyCode(options.to)) RefuseArgument("TO", options.to, "three capital letters");
+  if (!IsDateArgument(options.date)) {
+    RefuseArgument("--date", options.date, "a calendar date YYYYMMDD");
+  }
+  const double rate_from =
+      options.rate_from.empty() ? 0 : RequireNumber("--rate-from", options.rate_from);
+  const double rate_to = options.rate_to.empty() ? 0 : RequireNumber("--rate-to", options.rate_to);
+
+  const DataLocation data = UseDataFile(options.data);
+  const Outcome outcome = Convert(options, amount, rate_from, rate_to);
+  if (options.json) PrintJson(options, outcome, data);
+  if (outcome.code != Rc0000) {
+    std::cerr << "error: converting " << options.from << " to " << options.to
+              << " failed with code " << DescribeResultCode(outcome.code) << ' '
+              << DescribeDataFile(data) << Hint(outcome.code) << '\n';
+    ExitWith(kExitFailure);
+  }
+  if (!options.json) std::cout << Plain(outcome.amount) << ' ' << options.to << '\n';
+}
+
+}  // namespace
+
+void AddConvertCommand(CLI::App& app) {
+  auto options = std::make_shared<ConvertOptions>();
+  CLI::App* command =
+      app.add_subcommand("convert", "Convert an amount through TARVINEL: AMOUNT FROM TO");
+  command->add_option("AMOUNT", options->amount, "the amount, a decimal number")->required();
+  command->add_option("FROM", options->from, "currency code of the amount, e.g. DEM")->required();
+  command->add_option("TO", options->to, "currency code wanted, e.g. EUR")->required();
+  command->add_option("--date", options->date,
+                      "booking date YYYYMMDD; absent or empty: today's local date");
+  command->add_option("--rate-from", options->rate_from,
+                      "market rate of FROM in units per euro, used when FROM has no fixed rate");
+  command->add_option("--rate-to", options->rate_to,
+                      "market rate of TO in units per euro, used when TO has no fixed rate");
+  command->add_option("--data", options->data,
+                      "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
+  command->add_flag("--json", options->json,
+                    "print amount, round_diff, phase, code, code_name and data_file as JSON");
+  command->footer(
+      "Converts as a host calling TARVINEL does, on the fixed rates of the steering data at the "
+      "booking date, and prints the amount with its currency: \"51.13 EUR\" (whole units for a "
+      "currency without minor unit). A negative AMOUNT is written as it is (-100); on failure "
+      "the result code, its name and the data file go to stderr.\n\n"
+      "Exit status: 0 converted; 1 TARVINEL gave a code other than 0, or no steering-data file "
+      "was found; 2 usage error (an AMOUNT, code, date or rate that is not well formed).");
+  command->callback([options] { RunConvert(*options); });
+}
+
+}  // namespace cli

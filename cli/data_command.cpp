@@ -1,0 +1,17 @@
+#include "cli/data_command.h"
+
+#include "cli/exit_status.h"
+
+namespace cli {
+
+void AddDataCommand(CLI::App& app) {
+  CLI::App* data =
+      app.add_subcommand("data", "Steering-data files: build one from TOML, show one, check one");
+  data->require_subcommand(1);
+  data->footer(kExitStatusHelp);
+  AddDataBuildCommand(*data);
+  AddDataShowCommand(*data);
+  AddDataCheckCommand(*data);
+}
+
+}  // namespace cli

@@ -1,0 +1,41 @@
+// selvaran: conversions through TARVINEL from the shell, and the
+// steering-data files they read.
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "cli/convert_command.h"
+#include "cli/data_command.h"
+#include "cli/exit_status.h"
+#include "cli/rates_command.h"
+
+int main(int argc, char** argv) {
+  CLI::App app(
+      "Converts amounts between the euro and the national currencies that joined it, through "
+      "TARVINEL and its steering data.",
+      "selvaran");
+  app.footer(
+      "The steering-data file is the one --data names, else the one MIRVA_STEUDAT names, else "
+      "MIRVA.DAT in the current directory, else the bundled MIRVA.DAT beside the executable or "
+      "in ../share/selvaran from its directory.\n\n" +
+      std::string(cli::kExitStatusHelp));
+  app.require_subcommand(1);
+  app.set_version_flag("--version", "selvaran " SELVARAN_VERSION);
+  cli::AddConvertCommand(app);
+  cli::AddRatesCommand(app);
+  cli::AddDataCommand(app);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::RuntimeError& end) {
+    return end.get_exit_code();
+  } catch (const CLI::ParseError& error) {
+    // Help and version end with 0; every parse error is a usage error.
+    return app.exit(error) == 0 ? cli::kExitSuccess : cli::kExitUsage;
+  } catch (const std::exception& error) {
+    std::cerr << "error: " << error.what() << '\n';
+    return cli::kExitFailure;
+  }
+  return cli::kExitSuccess;
+}

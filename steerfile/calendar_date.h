@@ -1,0 +1,21 @@
+// Dates of the steering-data file: eight digits YYYYMMDD.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace steerfile {
+
+inline constexpr std::size_t kDateLength = 8;
+
+// Eight digits naming a day of the Gregorian calendar, years 0001 to 9999.
+bool IsCalendarDate(std::string_view date);
+
+// The eight-digit text of a calendar date.
+std::string DateText(int year, int month, int day);
+
+// YYYYMMDD as YYYY-MM-DD. Requires eight characters.
+std::string DashedDate(std::string_view date);
+
+}  // namespace steerfile
