@@ -158,7 +158,16 @@ std::optional<BatchError> StartRun(ChunkReader& reader, Chunk& first, ByteSink& 
   if (auto problem = PlanColumns(names, options.columns, run.plan)) {
     return BatchError{header.line, *problem};
   }
+  if (options.path == ConversionPath::kAudit) {
+    for (const char* added : kAuditColumns) {
+      if (std::find(names.begin(), names.end(), added) != names.end()) {
+        return BatchError{header.line, std::string("the header already has a column \"") + added +
+                                           "\", which the audit adds; rename it first"};
+      }
+    }
+  }
   run.format.delimiter = options.delimiter;
+  run.format.path = options.path;
   // Output lines end as the header's; a header alone without one gets LF.
   if (!header.line_end.empty()) run.format.line_end = std::string(header.line_end);
 
@@ -166,6 +175,9 @@ std::optional<BatchError> StartRun(ChunkReader& reader, Chunk& first, ByteSink& 
   if (reader.byte_order_mark()) text.append(kByteOrderMark);
   text.append(header.raw);
   for (const char* added : kAddedColumns) text.append(1, options.delimiter).append(added);
+  if (options.path == ConversionPath::kAudit) {
+    for (const char* added : kAuditColumns) text.append(1, options.delimiter).append(added);
+  }
   text.append(run.format.line_end);
   if (!output.Write(text)) return BatchError{0, "cannot write the output: " + output.error()};
 

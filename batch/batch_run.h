@@ -11,6 +11,7 @@
 
 #include "batch/byte_stream.h"
 #include "batch/columns.h"
+#include "batch/exact_row.h"
 #include "batch/summary.h"
 #include "rdmirva/types.h"
 
@@ -27,6 +28,8 @@ struct BatchOptions {
   unsigned jobs = 1;
   std::size_t chunk_bytes = kDefaultChunkBytes;
   std::size_t max_record_bytes = kDefaultMaxRecordBytes;
+  // The double path, the exact path, or both side by side (kAuditColumns).
+  ConversionPath path = ConversionPath::kDouble;
   // Called after each chunk written, with the rows and the input bytes done.
   std::function<void(std::uint64_t rows, std::uint64_t bytes)> progress;
 };

@@ -13,6 +13,9 @@ enum RowCode : int32 {
   kAmountNotNumber = 701,  // the amount field is empty or not a number
   kRateNotNumber = 702,    // a rate field is neither empty nor a number
   kFieldsMissing = 703,    // the row has fewer fields than the header
+  // The exact path (--exact, --audit) only.
+  kAmountTooManyDigits = 704,  // the amount has more digits than the exact arithmetic holds
+  kRateTooManyDigits = 705,    // a market rate has more digits than it holds
 };
 
 struct RowCodeInfo {
@@ -27,6 +30,12 @@ inline constexpr RowCodeInfo kRowCodes[] = {
     {kRateNotNumber, "Batch_RateNotNumber",
      "a market rate is not empty and not a decimal number of at most 64 characters"},
     {kFieldsMissing, "Batch_FieldsMissing", "the row has fewer fields than the header"},
+    {kAmountTooManyDigits, "Batch_AmountTooManyDigits",
+     "exact path: the amount has more than 28 digits (integer digits from the first non-zero "
+     "one, decimals to the last non-zero one)"},
+    {kRateTooManyDigits, "Batch_RateTooManyDigits",
+     "exact path: a market rate has more than 19 digits (integer digits from the first "
+     "non-zero one, decimals to the last non-zero one)"},
 };
 
 // The name of any code a row can get, the library's included; "unknown"

@@ -46,6 +46,12 @@ struct RowConverter::Outcome {
   bool diff = false;       // round_diff holds a text (also on a failed conversion)
   CodeText from{}, to{};
   DecimalParts amount;
+  // An audit's exact result, when the row reached both conversions.
+  bool compared = false;
+  int32 exact_code = Rc0000;
+  bool exact_diff = false;  // exact_round_diff holds a text
+  char exact_amount[tarvinel::kOutputTextSize] = {};
+  char exact_round_diff[tarvinel::kOutputTextSize] = {};
 };
 
 RowConverter::RowConverter(const ColumnPlan& plan, const RowFormat& format, SteeringCache& cache,
@@ -70,8 +76,13 @@ RowConverter::Outcome RowConverter::ConvertFields(const CsvRecord& record, char 
     row.code = kFieldsMissing;
     return row;
   }
-  const ParsedNumber amount = ParseNumber(Value(record, plan_.amount, scratch_[0]));
-  if (amount.status != NumberStatus::kOk) {
+  // A number beyond a double's range has more digits than the exact path
+  // holds, which it tells by its own code.
+  const bool exact_only = format_.path == ConversionPath::kExact;
+  const std::string_view amount_text = Value(record, plan_.amount, scratch_[0]);
+  const ParsedNumber amount = ParseNumber(amount_text);
+  if (amount.status == NumberStatus::kNotNumber ||
+      (amount.status == NumberStatus::kOutOfRange && !exact_only)) {
     row.code = amount.status == NumberStatus::kNotNumber ? int32{kAmountNotNumber}
                                                          : int32{Rc02_NichtDarstellbar};
     return row;
@@ -79,8 +90,11 @@ RowConverter::Outcome RowConverter::ConvertFields(const CsvRecord& record, char 
   row.amount = amount.parts;
   double drate1 = 0.0;
   double drate2 = 0.0;
-  row.code = ReadRate(Value(record, plan_.rate_from, scratch_[1]), drate1);
-  if (row.code == Rc0000) row.code = ReadRate(Value(record, plan_.rate_to, scratch_[2]), drate2);
+  const std::string_view rate_from_text = Value(record, plan_.rate_from, scratch_[1]);
+  const std::string_view rate_to_text = Value(record, plan_.rate_to, scratch_[2]);
+  row.code = ReadRate(rate_from_text, drate1);
+  if (row.code == Rc0000) row.code = ReadRate(rate_to_text, drate2);
+  if (exact_only && row.code == Rc02_NichtDarstellbar) row.code = Rc0000;
   if (row.code != Rc0000) return row;
 
   CutText(Value(record, plan_.from, scratch_[3]), row.from);
@@ -103,11 +117,40 @@ RowConverter::Outcome RowConverter::ConvertFields(const CsvRecord& record, char 
     return row;
   }
   row.phase = date.phase;
-  row.code = tarvinel::ConvertLoaded(*date.data, row.from, amount.value, row.to, drate1, drate2,
-                                     amount_out, round_diff);
+  if (exact_only) {
+    row.code = exact_.Convert(*date.data, row.from, amount_text, row.to, rate_from_text,
+                              rate_to_text, amount_out, round_diff);
+  } else {
+    row.code = tarvinel::ConvertLoaded(*date.data, row.from, amount.value, row.to, drate1, drate2,
+                                       amount_out, round_diff);
+  }
+  if (format_.path == ConversionPath::kAudit) {
+    row.exact_code = exact_.Convert(*date.data, row.from, amount_text, row.to, rate_from_text,
+                                    rate_to_text, row.exact_amount, row.exact_round_diff);
+    row.exact_diff = !IsTextRefusal(row.exact_code);
+    row.compared = true;
+  }
   row.converted = row.code == Rc0000;
-  row.diff = true;
+  row.diff = !IsTextRefusal(row.code);
   return row;
+}
+
+void RowConverter::AppendExactColumns(const Outcome& row, std::string& out) const {
+  // A row that never reached the conversions has the same code on both paths.
+  const char delimiter = format_.delimiter;
+  DecimalParts parts;
+  out.push_back(delimiter);
+  if (row.compared && row.exact_code == Rc0000 && SplitDecimal(row.exact_amount, parts)) {
+    AppendPlainDecimal(out, parts);
+  }
+  out.push_back(delimiter);
+  if (row.compared && row.exact_diff && SplitDecimal(row.exact_round_diff, parts)) {
+    AppendPlainDecimal(out, parts);
+  }
+  out.push_back(delimiter);
+  char code_text[16];
+  const int32 code = row.compared ? row.exact_code : row.code;
+  out.append(code_text, std::to_chars(code_text, code_text + sizeof code_text, code).ptr);
 }
 
 void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& summary) {
@@ -135,7 +178,17 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   char code_text[16];
   const auto end = std::to_chars(code_text, code_text + sizeof code_text, row.code).ptr;
   out.append(code_text, end);
+  if (format_.path == ConversionPath::kAudit) AppendExactColumns(row, out);
   out.append(format_.line_end);
+
+  summary.audited = summary.audited || format_.path == ConversionPath::kAudit;
+  if (row.compared) {
+    AuditCounts& audit = summary.audit[PairKey(row.from, row.to)];
+    ++audit.rows;
+    if (row.exact_code != row.code || std::strcmp(row.exact_amount, amount_out) != 0) {
+      ++audit.differing;
+    }
+  }
 
   ++summary.rows_read;
   if (!row.converted) {

@@ -9,6 +9,7 @@
 
 #include "batch/columns.h"
 #include "batch/csv_reader.h"
+#include "batch/exact_row.h"
 #include "batch/steering_cache.h"
 #include "batch/summary.h"
 
@@ -18,6 +19,8 @@ namespace batch {
 struct RowFormat {
   char delimiter = ',';
   std::string line_end = "\n";
+  // Which arithmetic fills the added columns; an audit adds kAuditColumns.
+  ConversionPath path = ConversionPath::kDouble;
 };
 
 // The load key of the rows that name no date, or nullopt when the local
@@ -40,10 +43,12 @@ class RowConverter {
   Outcome ConvertFields(const CsvRecord& record, char (&amount_out)[32], char (&round_diff)[32]);
   std::string_view Value(const CsvRecord& record, const RowInput& input,
                          std::string& scratch) const;
+  void AppendExactColumns(const Outcome& row, std::string& out) const;
 
   const ColumnPlan& plan_;
   const RowFormat& format_;
   DateLookup dates_;
+  ExactRowConverter exact_;
   DateKey today_{};
   bool has_today_ = false;
   // Unescaped copies of the fields that held quotes.

@@ -39,6 +39,12 @@ void Summary::Merge(const Summary& other) {
     mine.converted.Add(totals.converted);
     mine.round_diff.Add(totals.round_diff);
   }
+  audited = audited || other.audited;
+  for (const auto& [key, counts] : other.audit) {
+    AuditCounts& mine = audit[key];
+    mine.rows += counts.rows;
+    mine.differing += counts.differing;
+  }
 }
 
 std::vector<PairReport> SortedPairs(const Summary& summary) {
@@ -48,6 +54,18 @@ std::vector<PairReport> SortedPairs(const Summary& summary) {
     pairs.push_back({CodeOf(key, 0), CodeOf(key, kCodeBytes), &totals});
   }
   std::sort(pairs.begin(), pairs.end(), [](const PairReport& a, const PairReport& b) {
+    return a.from != b.from ? a.from < b.from : a.to < b.to;
+  });
+  return pairs;
+}
+
+std::vector<AuditReport> SortedAudit(const Summary& summary) {
+  std::vector<AuditReport> pairs;
+  pairs.reserve(summary.audit.size());
+  for (const auto& [key, counts] : summary.audit) {
+    pairs.push_back({CodeOf(key, 0), CodeOf(key, kCodeBytes), counts});
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const AuditReport& a, const AuditReport& b) {
     return a.from != b.from ? a.from < b.from : a.to < b.to;
   });
   return pairs;

@@ -24,11 +24,20 @@ struct PairTotals {
   DecimalTotal round_diff;  // the parts cut off by the rounding
 };
 
+// An audit's rows of one pair: converted both ways, and of those the rows
+// where the code or the converted amount differs.
+struct AuditCounts {
+  std::uint64_t rows = 0;
+  std::uint64_t differing = 0;
+};
+
 struct Summary {
   std::uint64_t rows_read = 0;
   std::uint64_t rows_converted = 0;
-  std::map<int32, std::uint64_t> failures;              // rows by code
-  std::unordered_map<std::uint64_t, PairTotals> pairs;  // by PairKey
+  std::map<int32, std::uint64_t> failures;               // rows by code
+  std::unordered_map<std::uint64_t, PairTotals> pairs;   // by PairKey
+  std::unordered_map<std::uint64_t, AuditCounts> audit;  // by PairKey
+  bool audited = false;                                  // the run compared both paths
 
   std::uint64_t rows_failed() const { return rows_read - rows_converted; }
   void Merge(const Summary& other);
@@ -44,5 +53,13 @@ struct PairReport {
 
 // The pairs in the byte order of their codes, source first.
 std::vector<PairReport> SortedPairs(const Summary& summary);
+
+struct AuditReport {
+  std::string from, to;
+  AuditCounts counts;
+};
+
+// The audited pairs in the same order.
+std::vector<AuditReport> SortedAudit(const Summary& summary);
 
 }  // namespace batch

@@ -81,6 +81,28 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out.push_back('"');
 }
 
+void AppendAuditJson(std::string& json, const Summary& summary) {
+  const std::vector<AuditReport> audit = SortedAudit(summary);
+  AuditCounts total;
+  std::string pairs;
+  const char* separator = "\n      ";
+  for (const AuditReport& pair : audit) {
+    total.rows += pair.counts.rows;
+    total.differing += pair.counts.differing;
+    pairs += separator;
+    pairs += "{\"from\": ";
+    AppendJsonString(pairs, pair.from);
+    pairs += ", \"to\": ";
+    AppendJsonString(pairs, pair.to);
+    pairs += ", \"rows\": " + std::to_string(pair.counts.rows) +
+             ", \"differing\": " + std::to_string(pair.counts.differing) + "}";
+    separator = ",\n      ";
+  }
+  json += ",\n  \"audit\": {\"rows\": " + std::to_string(total.rows) +
+          ", \"differing\": " + std::to_string(total.differing) + ", \"pairs\": [" + pairs +
+          "\n    ]}";
+}
+
 }  // namespace
 
 std::string SummaryText(const Summary& summary) {
@@ -96,6 +118,21 @@ std::string SummaryText(const Summary& summary) {
     text += "pair " + Printable(pair.from) + " -> " + Printable(pair.to) + ": " +
             std::to_string(t.rows) + " rows, amount " + t.amount.ToString() + ", converted " +
             t.converted.ToString() + ", round_diff " + t.round_diff.ToString() + "\n";
+  }
+  if (!summary.audited) return text;
+  const std::vector<AuditReport> audit = SortedAudit(summary);
+  AuditCounts total;
+  for (const AuditReport& pair : audit) {
+    total.rows += pair.counts.rows;
+    total.differing += pair.counts.differing;
+  }
+  text += "audit: " + std::to_string(total.rows) + " rows through both paths, " +
+          std::to_string(total.differing) + " differ\n";
+  for (const AuditReport& pair : audit) {
+    if (pair.counts.differing == 0) continue;
+    text += "audit " + Printable(pair.from) + " -> " + Printable(pair.to) + ": " +
+            std::to_string(pair.counts.rows) + " rows, " + std::to_string(pair.counts.differing) +
+            " differ\n";
   }
   return text;
 }
@@ -128,7 +165,9 @@ std::string SummaryJson(const Summary& summary) {
             t.round_diff.ToString() + "\"}";
     separator = ",\n    ";
   }
-  json += pairs.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  json += pairs.empty() ? "]" : "\n  ]";
+  if (summary.audited) AppendAuditJson(json, summary);
+  json += "\n}\n";
   return json;
 }
 

@@ -13,6 +13,14 @@
 // The totals are strings holding exact plain decimals, so that no reader
 // rounds them to a double. Pairs are those of converted rows, in the byte
 // order of their codes; their totals cover the converted rows only.
+//
+// An audit (--audit) adds the rows that reached both conversions and those
+// where the code or the converted amount differs; the text names the pairs
+// with differing rows, the JSON every audited pair:
+//   audit: 990 rows through both paths, 3 differ
+//   audit DEM -> EUR: 500 rows, 2 differ
+//   "audit": {"rows": 990, "differing": 3,
+//             "pairs": [{"from": "DEM", "to": "EUR", "rows": 500, "differing": 2}]}
 #pragma once
 
 #include <string>

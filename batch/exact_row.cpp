@@ -1,0 +1,45 @@
+#include "batch/exact_row.h"
+
+#include "exact/decimal.h"
+#include "exact/exact_conversion.h"
+#include "rdmirva/return_codes.h"
+
+namespace batch {
+namespace {
+
+// The meanings of the row codes name these limits.
+static_assert(exact::kMaxAmountDigits == 28 && exact::kMaxRateDigits == 19);
+
+// The row code of a text the exact path does not take, or 0.
+int32 Refusal(exact::ParseStatus status, int32 not_number, int32 too_many_digits) {
+  if (status == exact::ParseStatus::kNotNumber) return not_number;
+  if (status == exact::ParseStatus::kTooManyDigits) return too_many_digits;
+  return Rc0000;
+}
+
+int32 ReadExactRate(std::string_view text, exact::Decimal& rate) {
+  rate = exact::Decimal{};
+  if (text.empty()) return Rc0000;
+  return Refusal(exact::ParseDecimal(text, exact::kMaxRateDigits, rate), kRateNotNumber,
+                 kRateTooManyDigits);
+}
+
+}  // namespace
+
+int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* from,
+                                 std::string_view amount, const char* to,
+                                 std::string_view rate_from, std::string_view rate_to,
+                                 char (&amount_out)[tarvinel::kOutputTextSize],
+                                 char (&round_diff)[tarvinel::kOutputTextSize]) {
+  exact::Decimal exact_amount, rate1, rate2;
+  int32 code = Refusal(exact::ParseDecimal(amount, exact::kMaxAmountDigits, exact_amount),
+                       kAmountNotNumber, kAmountTooManyDigits);
+  if (code == Rc0000) code = ReadExactRate(rate_from, rate1);
+  if (code == Rc0000) code = ReadExactRate(rate_to, rate2);
+  if (code != Rc0000) return code;
+  std::unique_ptr<exact::ExactRates>& rates = rates_[&data];
+  if (!rates) rates = std::make_unique<exact::ExactRates>(data.block);
+  return exact::ConvertExact(*rates, from, exact_amount, to, rate1, rate2, amount_out, round_diff);
+}
+
+}  // namespace batch

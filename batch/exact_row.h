@@ -1,0 +1,51 @@
+// The exact path of a batch run: a row's texts converted on exact decimal
+// values, instead of the double path (--exact) or beside it (--audit).
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+#include "batch/row_codes.h"
+#include "exact/exact_rates.h"
+#include "rdmirva/types.h"
+#include "tarvinel/conversion.h"
+#include "tarvinel/loaded_data.h"
+
+namespace batch {
+
+enum class ConversionPath {
+  kDouble,  // TARVINEL's double arithmetic
+  kExact,   // exact decimals; the added columns hold the exact results
+  kAudit,   // both; the added columns hold the double results, three more the exact ones
+};
+
+// The columns an audit adds behind the four of every run.
+inline constexpr const char* kAuditColumns[] = {"exact_converted", "exact_round_diff",
+                                                "exact_code"};
+
+// The codes the exact path gives a row whose texts it does not take.
+constexpr bool IsTextRefusal(int32 code) {
+  return code == kAmountNotNumber || code == kRateNotNumber || code == kAmountTooManyDigits ||
+         code == kRateTooManyDigits;
+}
+
+// Converts the rows of one thread on exact values; the rate table of each
+// loaded steering data is prepared on its first row.
+class ExactRowConverter {
+ public:
+  // The amount and the market-rate texts as the row holds them (an empty
+  // rate is zero). Writes amount_out and round_diff as the conversion does;
+  // returns its code, or the row code of a text that is not a number or
+  // has more digits than the exact arithmetic holds.
+  int32 Convert(const tarvinel::LoadedData& data, const char* from, std::string_view amount,
+                const char* to, std::string_view rate_from, std::string_view rate_to,
+                char (&amount_out)[tarvinel::kOutputTextSize],
+                char (&round_diff)[tarvinel::kOutputTextSize]);
+
+ private:
+  // Loaded data stay at their address for the whole run (SteeringCache).
+  std::unordered_map<const tarvinel::LoadedData*, std::unique_ptr<exact::ExactRates>> rates_;
+};
+
+}  // namespace batch
