@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "exact/exact_rates.h"
@@ -118,6 +119,28 @@ TEST(ParseMessage, NamesTheTextAndTheLimit) {
   const std::string syntax =
       exact::ParseMessage(ParseStatus::kNotNumber, "market rate", "1,5", kMaxRateDigits);
   EXPECT_NE(syntax.find("market rate '1,5' is not a decimal number"), std::string::npos) << syntax;
+}
+
+// Any bytes: refused, or read as a value whose plain text reads back to it
+// and stays within the limit.
+TEST(ParseDecimal, AnyTextIsReadOrRefused) {
+  constexpr char kAlphabet[] = "0000123456789..eE++--x ";
+  std::mt19937 rng(5);
+  for (int n = 0; n < 200000; ++n) {
+    std::string text(rng() % 40, '\0');
+    for (char& c : text) c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
+    Decimal value;
+    if (exact::ParseDecimal(text, kMaxRateDigits, value) != ParseStatus::kOk) continue;
+    const std::string plain = exact::ToString(value);
+    Decimal again;
+    ASSERT_EQ(exact::ParseDecimal(plain, kMaxRateDigits, again), ParseStatus::kOk) << text;
+    EXPECT_EQ(exact::ToString(again), plain) << text;
+    const std::size_t digits =
+        plain.size() - (plain[0] == '-') - (plain.find('.') != std::string::npos);
+    EXPECT_LE(plain.starts_with("0.") || plain.starts_with("-0.") ? digits - 1 : digits,
+              static_cast<std::size_t>(kMaxRateDigits))
+        << text;
+  }
 }
 
 struct PrefixCase {
