@@ -1,13 +1,16 @@
 #include "cli/data_command.h"
 
 #include "cli/exit_status.h"
+#include "cli/subcommand_check.h"
 
 namespace cli {
 
 void AddDataCommand(CLI::App& app) {
   CLI::App* data =
       app.add_subcommand("data", "Steering-data files: build one from TOML, show one, check one");
-  data->require_subcommand(1);
+  data->callback([data] {
+    if (data->get_subcommands().empty()) RefuseMissingSubcommand(*data);
+  });
   data->footer(kExitStatusHelp);
   AddDataBuildCommand(*data);
   AddDataShowCommand(*data);

@@ -9,6 +9,7 @@
 #include "cli/data_command.h"
 #include "cli/exit_status.h"
 #include "cli/rates_command.h"
+#include "cli/subcommand_check.h"
 
 int main(int argc, char** argv) {
   CLI::App app(
@@ -20,12 +21,17 @@ int main(int argc, char** argv) {
       "MIRVA.DAT in the current directory, else the bundled MIRVA.DAT beside the executable or "
       "in ../share/selvaran from its directory.\n\n" +
       std::string(cli::kExitStatusHelp));
-  app.require_subcommand(1);
+  // Checked by hand rather than with require_subcommand, so that a
+  // mistyped subcommand is named as unexpected instead.
+  app.callback([&app] {
+    if (app.get_subcommands().empty()) cli::RefuseMissingSubcommand(app);
+  });
   app.set_version_flag("--version", "selvaran " SELVARAN_VERSION);
   cli::AddConvertCommand(app);
   cli::AddRatesCommand(app);
   cli::AddDataCommand(app);
 
+  if (!cli::KnownSubcommands(app, argc, argv)) return cli::kExitUsage;
   try {
     app.parse(argc, argv);
   } catch (const CLI::RuntimeError& end) {

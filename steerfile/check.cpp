@@ -54,8 +54,9 @@ std::string OfficialRateHint(std::string_view kurs, const OfficialRate& official
   if (value > 0 && std::fabs(value * expected - 1) < kNearlyEqual) {
     return " (it looks inverted: euros per unit instead of units per euro)";
   }
-  if (std::fabs(value / expected - 1) < kNearlyEqual) {
-    return " (it looks cut or rounded)";
+  if (std::fabs(value / expected - 1) < kNearlyEqual &&
+      SignificantFigures(kurs) < kMaxSignificantFigures) {
+    return " (it looks cut or rounded to fewer figures)";
   }
   return "";
 }

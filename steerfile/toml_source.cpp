@@ -49,6 +49,11 @@ class TableReader {
       : table_(table), what_(std::move(what)), errors_(errors) {}
 
   int line() const { return LineOf(table_); }
+  // The line of a key, or of the table when the key is absent.
+  int line(std::string_view key) const {
+    const toml::node* node = table_.get(key);
+    return node != nullptr ? LineOf(*node) : line();
+  }
   void set_separators(std::string separators) { separators_ = std::move(separators); }
 
   void Fail(int line, std::string message) { errors_.push_back({line, std::move(message)}); }
@@ -64,27 +69,28 @@ class TableReader {
     }
     const toml::value<std::string>* value = node->as_string();
     if (value == nullptr) {
-      Fail(LineOf(*node), Named(key) + " must be a string");
+      Fail(LineOf(*node), std::string(key) + " must be a string");
       return fallback.value_or("");
     }
     const std::string& text = value->get();
     for (char c : text) {
       if (!IsPrintableAscii(c)) {
-        Fail(LineOf(*node),
-             Named(key) + " " + Quoted(text) + " holds a character that is not printable ASCII");
+        Fail(LineOf(*node), std::string(key) + " " + Quoted(text) +
+                                " holds a character that is not printable ASCII");
         return text;
       }
       if (separators_.find(c) != std::string::npos) {
-        Fail(LineOf(*node),
-             Named(key) + " " + Quoted(text) + " holds the separator character " + QuotedChar(c));
+        Fail(LineOf(*node), std::string(key) + " " + Quoted(text) +
+                                " holds the separator character " + QuotedChar(c));
         return text;
       }
     }
     if (exact && text.size() != max) {
       Fail(LineOf(*node),
-           Named(key) + " " + Quoted(text) + " must have exactly " + Characters(max));
+           std::string(key) + " " + Quoted(text) + " must have exactly " + Characters(max));
     } else if (text.size() > max) {
-      Fail(LineOf(*node), Named(key) + " " + Quoted(text) + " is longer than " + Characters(max));
+      Fail(LineOf(*node),
+           std::string(key) + " " + Quoted(text) + " is longer than " + Characters(max));
     }
     return text;
   }
@@ -93,9 +99,9 @@ class TableReader {
   std::string Code(std::string_view key, std::optional<std::string> fallback) {
     const std::string code = Text(key, kCodeLength, fallback);
     const toml::node* node = Find(key);
-    if (node != nullptr && node->is_string() && !code.empty() &&
+    if (node != nullptr && node->is_string() && !code.empty() && code.size() <= kCodeLength &&
         (code.size() != kCodeLength || !std::all_of(code.begin(), code.end(), IsCapitalLetter))) {
-      Fail(LineOf(*node), Named(key) + " " + Quoted(code) + " is not three capital letters");
+      Fail(LineOf(*node), std::string(key) + " " + Quoted(code) + " is not three capital letters");
     }
     return code;
   }
@@ -109,13 +115,13 @@ class TableReader {
     }
     const toml::value<toml::date>* value = node->as_date();
     if (value == nullptr) {
-      Fail(LineOf(*node), Named(key) + " must be a TOML date such as 1999-01-01");
+      Fail(LineOf(*node), std::string(key) + " must be a TOML date such as 1999-01-01");
       return {};
     }
     const toml::date& date = value->get();
     const std::string text = DateText(date.year, date.month, date.day);
     if (!IsCalendarDate(text)) {
-      Fail(LineOf(*node), Named(key) + " " + text + " is not a calendar date");
+      Fail(LineOf(*node), std::string(key) + " " + text + " is not a calendar date");
     }
     return text;
   }
@@ -126,7 +132,7 @@ class TableReader {
     if (node == nullptr) return 'N';
     const toml::value<bool>* value = node->as_boolean();
     if (value == nullptr) {
-      Fail(LineOf(*node), Named(key) + " must be true or false");
+      Fail(LineOf(*node), std::string(key) + " must be true or false");
       return 'N';
     }
     return value->get() ? 'J' : 'N';
@@ -141,8 +147,8 @@ class TableReader {
     }
     const toml::value<int64_t>* value = node->as_integer();
     if (value == nullptr || value->get() < 0 || value->get() > kMaxDecimalPlaces) {
-      Fail(LineOf(*node),
-           Named(key) + " must be a whole number from 0 to " + std::to_string(kMaxDecimalPlaces));
+      Fail(LineOf(*node), std::string(key) + " must be a whole number from 0 to " +
+                              std::to_string(kMaxDecimalPlaces));
       return {};
     }
     return std::to_string(value->get());
@@ -157,17 +163,18 @@ class TableReader {
     }
     const toml::value<std::string>* value = node->as_string();
     if (value == nullptr) {
-      Fail(LineOf(*node), Named(key) + " must be a string of decimal text such as \"1.95583\"");
+      Fail(LineOf(*node),
+           std::string(key) + " must be a string of decimal text such as \"1.95583\"");
       return {};
     }
     std::string why;
     const std::optional<std::string> kurs = KursFromDecimal(value->get(), why);
     if (!kurs) {
-      Fail(LineOf(*node), Named(key) + " " + Quoted(value->get()) + " " + why);
+      Fail(LineOf(*node), std::string(key) + " " + Quoted(value->get()) + " " + why);
       return {};
     }
     if (SignificantFigures(*kurs) > kMaxSignificantFigures) {
-      Fail(LineOf(*node), Named(key) + " " + Quoted(value->get()) + " has " +
+      Fail(LineOf(*node), std::string(key) + " " + Quoted(value->get()) + " has " +
                               std::to_string(SignificantFigures(*kurs)) +
                               " significant figures, more than " +
                               std::to_string(kMaxSignificantFigures));
@@ -182,7 +189,7 @@ class TableReader {
     if (node == nullptr) return tables;
     const toml::array* array = node->as_array();
     if (array == nullptr || !array->is_array_of_tables()) {
-      Fail(LineOf(*node), Named(key) + " must be an array of tables: [[...]]");
+      Fail(LineOf(*node), std::string(key) + " must be an array of tables: [[...]]");
       return tables;
     }
     for (const toml::node& element : *array) tables.push_back(element.as_table());
@@ -256,9 +263,10 @@ std::string ReadSeparator(TableReader& in) {
   const std::string separator = in.Text("separator", kSeparatorLength, kDefaultSeparator, true);
   for (char c : separator) {
     if (!MaySeparate(c)) {
-      in.Fail(in.line(), "separator " + Quoted(separator) + " holds " + QuotedChar(c) +
-                             ": a separator is punctuation, neither blank, letter, digit, "
-                             "'+' nor '-'");
+      in.Fail(in.line("separator"),
+              "separator " + Quoted(separator) + " holds " + QuotedChar(c) +
+                  ": a separator is punctuation, neither blank, letter, digit, "
+                  "'+' nor '-'");
       return kDefaultSeparator;
     }
   }
@@ -339,8 +347,10 @@ std::optional<Source> ReadTomlSource(std::string_view text, std::string_view nam
   if (records.empty()) in.Fail(1, "no [[record]]: a steering-data file holds at least one record");
   for (const toml::table* record : records) ReadRecord(*record, source, errors);
   in.RejectUnknownKeys();
-  if (errors.size() != errors_before) return std::nullopt;
-  return source;
+  if (errors.size() == errors_before) return source;
+  std::stable_sort(errors.begin() + static_cast<std::ptrdiff_t>(errors_before), errors.end(),
+                   [](const SourceError& a, const SourceError& b) { return a.line < b.line; });
+  return std::nullopt;
 }
 
 std::string BuildSteeringFile(const Source& source) {
