@@ -11,6 +11,8 @@
 #include "cli/json_text.h"
 #include "cli/plain_decimal.h"
 #include "cli/result_code_text.h"
+#include "exact/decimal.h"
+#include "exact/exact_call.h"
 #include "rdmirva/return_codes.h"
 #include "tarvinel/tarvinel.h"
 
@@ -26,6 +28,7 @@ constexpr std::size_t kPhaseBuffer = 2;
 struct ConvertOptions {
   std::string amount, from, to, date, rate_from, rate_to, data;
   bool json = false;
+  bool exact = false;
 };
 
 struct Outcome {
@@ -37,6 +40,36 @@ double RequireNumber(std::string_view name, const std::string& text) {
   const std::optional<double> value = ParseDecimalArgument(text);
   if (!value) RefuseArgument(name, text, "a finite decimal number");
   return *value;
+}
+
+// --exact: the text as an exact decimal of at most max_digits digits.
+exact::Decimal RequireExact(std::string_view name, const std::string& text, int max_digits) {
+  exact::Decimal value;
+  const exact::ParseStatus status = exact::ParseDecimal(text, max_digits, value);
+  if (status == exact::ParseStatus::kNotNumber) RefuseArgument(name, text, "a decimal number");
+  if (status == exact::ParseStatus::kTooManyDigits) {
+    RefuseArgument(name, text,
+                   "a decimal number of at most " + std::to_string(max_digits) +
+                       " digits, as --exact holds them (integer digits from the first non-zero "
+                       "one, decimals to the last non-zero one)");
+  }
+  return value;
+}
+
+exact::Decimal RequireExactRate(std::string_view name, const std::string& text) {
+  return text.empty() ? exact::Decimal{} : RequireExact(name, text, exact::kMaxRateDigits);
+}
+
+Outcome ConvertExactly(const ConvertOptions& options, const exact::Decimal& amount,
+                       const exact::Decimal& rate_from, const exact::Decimal& rate_to) {
+  const exact::ExactCall call = exact::ConvertExactOnDate(
+      options.from.c_str(), amount, options.to.c_str(), rate_from, rate_to, options.date.c_str());
+  Outcome outcome;
+  outcome.code = call.code;
+  outcome.amount = call.amount_out;
+  outcome.round_diff = call.round_diff;
+  if (call.phase != '\0') outcome.phase = std::string(1, call.phase);
+  return outcome;
 }
 
 Outcome Convert(const ConvertOptions& options, double amount, double rate_from, double rate_to) {
@@ -78,18 +111,29 @@ void PrintJson(const ConvertOptions& options, const Outcome& outcome, const Data
 }
 
 void RunConvert(const ConvertOptions& options) {
-  const double amount = RequireNumber("AMOUNT", options.amount);
+  // --exact reads the numbers as exact decimals, a double reads them otherwise.
+  const bool exact = options.exact;
+  const exact::Decimal exact_amount =
+      exact ? RequireExact("AMOUNT", options.amount, exact::kMaxAmountDigits) : exact::Decimal{};
+  const double amount = exact ? 0 : RequireNumber("AMOUNT", options.amount);
   if (!IsCurrencyCode(options.from)) RefuseArgument("FROM", options.from, "three capital letters");
   if (!IsCurrencyCode(options.to)) RefuseArgument("TO", options.to, "three capital letters");
   if (!IsDateArgument(options.date)) {
     RefuseArgument("--date", options.date, "a calendar date YYYYMMDD");
   }
+  const exact::Decimal exact_rate_from =
+      exact ? RequireExactRate("--rate-from", options.rate_from) : exact::Decimal{};
+  const exact::Decimal exact_rate_to =
+      exact ? RequireExactRate("--rate-to", options.rate_to) : exact::Decimal{};
   const double rate_from =
-      options.rate_from.empty() ? 0 : RequireNumber("--rate-from", options.rate_from);
-  const double rate_to = options.rate_to.empty() ? 0 : RequireNumber("--rate-to", options.rate_to);
+      exact || options.rate_from.empty() ? 0 : RequireNumber("--rate-from", options.rate_from);
+  const double rate_to =
+      exact || options.rate_to.empty() ? 0 : RequireNumber("--rate-to", options.rate_to);
 
   const DataLocation data = UseDataFile(options.data);
-  const Outcome outcome = Convert(options, amount, rate_from, rate_to);
+  const Outcome outcome =
+      exact ? ConvertExactly(options, exact_amount, exact_rate_from, exact_rate_to)
+            : Convert(options, amount, rate_from, rate_to);
   if (options.json) PrintJson(options, outcome, data);
   if (outcome.code != Rc0000) {
     std::cerr << "error: converting " << options.from << " to " << options.to
@@ -119,11 +163,17 @@ void AddConvertCommand(CLI::App& app) {
                       "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
   command->add_flag("--json", options->json,
                     "print amount, round_diff, phase, code, code_name and data_file as JSON");
+  command->add_flag("--exact", options->exact,
+                    "convert on exact decimals: AMOUNT (at most 28 digits) and the market rates "
+                    "(at most 19) as written, the fixed rates as their texts, the euro amount "
+                    "between two national currencies to 3 decimals, halves away from zero");
   command->footer(
       "Converts as a host calling TARVINEL does, on the fixed rates of the steering data at the "
       "booking date, and prints the amount with its currency: \"51.13 EUR\" (whole units for a "
       "currency without minor unit). A negative AMOUNT is written as it is (-100); on failure "
       "the result code, its name and the data file go to stderr.\n\n"
+      "With --exact the same rules run on exact decimal values instead of TARVINEL's doubles; "
+      "near a half cent the result can differ by a cent. Same output, same codes.\n\n"
       "Exit status: 0 converted; 1 TARVINEL gave a code other than 0, or no steering-data file "
       "was found; 2 usage error (an AMOUNT, code, date or rate that is not well formed).");
   command->callback([options] { RunConvert(*options); });
