@@ -1,0 +1,94 @@
+// selvaran convert --exact, run as a child process on the bundled data.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/run_tool.h"
+
+namespace {
+
+clitest::RunResult RunOnBundledData(std::vector<std::string> args) {
+  args.insert(args.end(), {"--data", clitest::BundledData().string(), "--date", "20011231"});
+  return clitest::RunTool(args);
+}
+
+struct ToolCase {
+  const char* what;
+  std::vector<std::string> args;
+  int status;
+  const char* out;
+  const char* err_part;  // a part of stderr, "" for none
+};
+
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.what; }
+
+class ConvertExactTool : public testing::TestWithParam<ToolCase> {};
+
+TEST_P(ConvertExactTool, PrintsOrRefuses) {
+  const ToolCase& c = GetParam();
+  const clitest::RunResult result = RunOnBundledData(c.args);
+  EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
+  EXPECT_EQ(result.out, c.out) << c.what;
+  if (*c.err_part == '\0') {
+    EXPECT_EQ(result.err, "") << c.what;
+  } else {
+    EXPECT_NE(result.err.find(c.err_part), std::string::npos) << c.what << "\n" << result.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertExactTool,
+    testing::Values(
+        // 1.005 is the double 1.00499999999999989...: TARVINEL rounds it down.
+        ToolCase{"double path", {"convert", "1.005", "EUR", "EUR"}, 0, "1.00 EUR\n", ""},
+        ToolCase{"exact path", {"convert", "1.005", "EUR", "EUR", "--exact"}, 0, "1.01 EUR\n", ""},
+        ToolCase{"exact, through the euro",
+                 {"convert", "100", "DEM", "ITL", "--exact"},
+                 0,
+                 "99000 ITL\n",
+                 ""},
+        ToolCase{"market rate",
+                 {"convert", "10", "USD", "EUR", "--rate-from", "1.6", "--exact"},
+                 0,
+                 "6.25 EUR\n",
+                 ""},
+        ToolCase{"missing market rate",
+                 {"convert", "10", "USD", "EUR", "--exact"},
+                 1,
+                 "",
+                 "failed with code 463"},
+        ToolCase{"amount of 29 digits",
+                 {"convert", "1234567890123456789012345678.9", "EUR", "DEM", "--exact"},
+                 2,
+                 "",
+                 "is not a decimal number of at most 28 digits"},
+        ToolCase{"beyond a double, beyond the digits",
+                 {"convert", "1e400", "EUR", "DEM", "--exact"},
+                 2,
+                 "",
+                 "at most 28 digits"},
+        ToolCase{"rate of 20 digits",
+                 {"convert", "1", "USD", "EUR", "--rate-from", "1.0000000000000000001", "--exact"},
+                 2,
+                 "",
+                 "--rate-from \"1.0000000000000000001\" is not a decimal number of at most 19"},
+        ToolCase{"not a number",
+                 {"convert", "1,5", "EUR", "DEM", "--exact"},
+                 2,
+                 "",
+                 "AMOUNT \"1,5\" is not a decimal number"}));
+
+TEST(ConvertExactToolJson, SameFieldsAsTheDoublePath) {
+  const clitest::RunResult result =
+      RunOnBundledData({"convert", "-34500", "EUR", "DEM", "--exact", "--json"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("{\"amount\": \"-67476.14\", \"currency\": \"DEM\", \"round_diff\": "
+                             "\"0.0050000000\", \"phase\": \"2\", \"code\": 0, \"code_name\": "
+                             "\"Rc0000\", \"data_file\": ",
+                             0),
+            0u)
+      << result.out;
+}
+
+}  // namespace
