@@ -1,6 +1,9 @@
 // selvaran: conversions through TARVINEL from the shell, and the
 // steering-data files they read.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -10,6 +13,38 @@
 #include "cli/exit_status.h"
 #include "cli/rates_command.h"
 #include "cli/subcommand_check.h"
+
+namespace {
+
+int RunCommand(CLI::App& app, int argc, char** argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::RuntimeError& end) {
+    return end.get_exit_code();
+  } catch (const CLI::ParseError& error) {
+    // Help and version end with 0; every parse error is a usage error.
+    return app.exit(error) == 0 ? cli::kExitSuccess : cli::kExitUsage;
+  } catch (const std::exception& error) {
+    std::cerr << "error: " << error.what() << '\n';
+    return cli::kExitFailure;
+  }
+  return cli::kExitSuccess;
+}
+
+// Output that never reached its reader is a failure, whatever the command
+// did: a full disk, or a pipe whose reader has gone (with SIGPIPE ignored;
+// otherwise the signal ends the tool at the write, as any filter).
+int FinishOutput(int status) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  const int error = errno;
+  std::cerr << "error: cannot write the standard output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return status == cli::kExitSuccess ? cli::kExitFailure : status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app(
@@ -31,17 +66,6 @@ int main(int argc, char** argv) {
   cli::AddRatesCommand(app);
   cli::AddDataCommand(app);
 
-  if (!cli::KnownSubcommands(app, argc, argv)) return cli::kExitUsage;
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::RuntimeError& end) {
-    return end.get_exit_code();
-  } catch (const CLI::ParseError& error) {
-    // Help and version end with 0; every parse error is a usage error.
-    return app.exit(error) == 0 ? cli::kExitSuccess : cli::kExitUsage;
-  } catch (const std::exception& error) {
-    std::cerr << "error: " << error.what() << '\n';
-    return cli::kExitFailure;
-  }
-  return cli::kExitSuccess;
+  if (!cli::KnownSubcommands(app, argc, argv)) return FinishOutput(cli::kExitUsage);
+  return FinishOutput(RunCommand(app, argc, argv));
 }
