@@ -37,8 +37,9 @@ constexpr std::string_view kDiffSuffix = "e-10";
 constexpr double kMaxCutHundredths = 0.5e8;
 constexpr double kMaxCutWholeUnits = 0.5e10;
 
-// Two dates no input is keyed by at the same time: loading both before an
-// input leaves no load of an earlier input's file in the cache.
+// Loaded one after the other before each input: the second always differs
+// from the key the first leaves, so it reads the file just written, and the
+// input's own call either loads again or is keyed like that fresh load.
 constexpr const char* kFlushDates[] = {"18000101", "18000102"};
 
 std::string steering_file;
