@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rdmirva/file_records.h"
@@ -17,13 +18,13 @@ namespace {
 
 using namespace std::string_literals;
 
-steerfile::Rate MakeRate(const char* iso, const char* kurs, const char* accession,
-                         const char* nks = "2") {
+steerfile::Rate MakeRate(std::string iso, std::string kurs, std::string accession,
+                         std::string nks = "2") {
   steerfile::Rate rate;
-  rate.Iso_Code = iso;
-  rate.Kurs_s4p7 = kurs;
-  rate.Beitritts_Datum = accession;
-  rate.Anzahl_NKS = nks;
+  rate.Iso_Code = std::move(iso);
+  rate.Kurs_s4p7 = std::move(kurs);
+  rate.Beitritts_Datum = std::move(accession);
+  rate.Anzahl_NKS = std::move(nks);
   return rate;
 }
 
@@ -70,7 +71,7 @@ std::vector<steerfile::Rate> FullTable() {
   for (int k = 0; k < kKursTabEntries; ++k) {
     const std::string code = {'X', static_cast<char>('A' + k / 26),
                               static_cast<char>('A' + k % 26)};
-    rates.push_back(MakeRate(code.c_str(), "+00010000000", "19990101"));
+    rates.push_back(MakeRate(code, "+00010000000", "19990101"));
   }
   return rates;
 }
