@@ -37,9 +37,14 @@ int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* f
   if (code == Rc0000) code = ReadExactRate(rate_from, rate1);
   if (code == Rc0000) code = ReadExactRate(rate_to, rate2);
   if (code != Rc0000) return code;
-  std::unique_ptr<exact::ExactRates>& rates = rates_[&data];
-  if (!rates) rates = std::make_unique<exact::ExactRates>(data.block);
-  return exact::ConvertExact(*rates, from, exact_amount, to, rate1, rate2, amount_out, round_diff);
+  if (&data != last_data_) {
+    std::unique_ptr<exact::ExactRates>& rates = rates_[&data];
+    if (!rates) rates = std::make_unique<exact::ExactRates>(data.block);
+    last_data_ = &data;
+    last_rates_ = rates.get();
+  }
+  return exact::ConvertExact(*last_rates_, from, exact_amount, to, rate1, rate2, amount_out,
+                             round_diff);
 }
 
 }  // namespace batch

@@ -46,6 +46,9 @@ class ExactRowConverter {
  private:
   // Loaded data stay at their address for the whole run (SteeringCache).
   std::unordered_map<const tarvinel::LoadedData*, std::unique_ptr<exact::ExactRates>> rates_;
+  // Those of the row before, which the next row mostly shares.
+  const tarvinel::LoadedData* last_data_ = nullptr;
+  const exact::ExactRates* last_rates_ = nullptr;
 };
 
 }  // namespace batch
