@@ -8,6 +8,8 @@ namespace {
 
 constexpr uint32 kLimbBase = 1000000000;
 constexpr int32 kLimbDigits = 9;
+// Terms of at most this many digits go through the machine-word sum.
+constexpr std::size_t kWordDigits = 18;
 constexpr uint32 kPowersOfTen[kLimbDigits] = {1,      10,      100,      1000,     10000,
                                               100000, 1000000, 10000000, 100000000};
 
@@ -111,10 +113,30 @@ void DecimalTotal::Add(const DecimalParts& number) {
   // The number's decimal places beyond its last digit: a number in range
   // of a double never needs more than a few hundred of either.
   if (scale > scale_) Rescale(static_cast<int32>(scale));
+  if (scale == scale_ && digits.size() <= kWordDigits) {
+    int64 value = 0;
+    for (const char c : digits.integer) value = value * 10 + (c - '0');
+    for (const char c : digits.fraction) value = value * 10 + (c - '0');
+    if (number.negative) value = -value;
+    if (__builtin_add_overflow(pending_, value, &pending_)) {
+      Flush();
+      pending_ = value;
+    }
+    return;
+  }
   AddShifted(number.negative ? negative_ : positive_, number, static_cast<int32>(scale_ - scale));
 }
 
-void DecimalTotal::Add(const DecimalTotal& other) {
+void DecimalTotal::Flush() {
+  if (pending_ > 0) AddAt(positive_, 0, static_cast<std::uint64_t>(pending_));
+  // The magnitude of the most negative word, without overflow.
+  if (pending_ < 0) AddAt(negative_, 0, static_cast<std::uint64_t>(-(pending_ + 1)) + 1);
+  pending_ = 0;
+}
+
+void DecimalTotal::Add(const DecimalTotal& other_total) {
+  DecimalTotal other = other_total;
+  other.Flush();
   if (other.scale_ > scale_) Rescale(other.scale_);
   const int32 shift = scale_ - other.scale_;
   // Whole limbs of the shift move the limb index; the rest multiplies.
@@ -133,6 +155,7 @@ void DecimalTotal::Add(const DecimalTotal& other) {
 
 void DecimalTotal::Rescale(int32 scale) {
   assert(scale >= scale_);
+  Flush();
   const int32 shift = scale - scale_;
   auto rescale = [shift](Limbs& limbs) {
     if (limbs.empty()) return;
@@ -155,10 +178,12 @@ void DecimalTotal::Rescale(int32 scale) {
 }
 
 std::string DecimalTotal::ToString() const {
-  const int order = Compare(positive_, negative_);
-  const bool negative = order < 0;
-  std::string digits =
-      DecimalDigits(negative ? Subtract(negative_, positive_) : Subtract(positive_, negative_));
+  DecimalTotal total = *this;
+  total.Flush();
+  const Limbs& plus = total.positive_;
+  const Limbs& minus = total.negative_;
+  const bool negative = Compare(plus, minus) < 0;
+  std::string digits = DecimalDigits(negative ? Subtract(minus, plus) : Subtract(plus, minus));
   const auto decimals = static_cast<std::size_t>(scale_);
   if (decimals == 0) return negative ? "-" + digits : digits;
   if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');

@@ -33,10 +33,15 @@ class DecimalTotal {
 
   void Rescale(int32 scale);
   static void AddShifted(Limbs& sum, const DecimalParts& number, int32 shift);
+  // Moves pending_ into the limbs.
+  void Flush();
 
   int32 scale_ = 0;
   Limbs positive_;
   Limbs negative_;
+  // Terms at scale_ with few digits, as most are, summed in a machine word
+  // until the sum would overflow it.
+  int64 pending_ = 0;
 };
 
 }  // namespace batch

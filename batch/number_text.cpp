@@ -115,17 +115,16 @@ void AppendPlainDecimal(std::string& out, const DecimalParts& parts) {
     out.append(integer).append(fraction);
     return;
   }
-  // The point falls inside the digits; they are integer then fraction.
+  // The point falls inside the digits, which are integer then fraction.
   const auto before_point = static_cast<std::size_t>(digits - decimals);
-  auto put = [&out, before_point, written = std::size_t{0}](std::string_view part) mutable {
-    for (const char c : part) {
-      if (written == before_point) out.push_back('.');
-      out.push_back(c);
-      ++written;
-    }
-  };
-  put(integer);
-  put(fraction);
+  if (before_point <= integer.size()) {
+    out.append(integer.substr(0, before_point)).push_back('.');
+    out.append(integer.substr(before_point)).append(fraction);
+  } else {
+    const std::size_t split = before_point - integer.size();
+    out.append(integer).append(fraction.substr(0, split)).push_back('.');
+    out.append(fraction.substr(split));
+  }
 }
 
 }  // namespace batch

@@ -63,9 +63,13 @@ std::size_t SteeringCache::loads() const {
 
 DateData DateLookup::Find(const DateKey& key) {
   const std::uint64_t packed = PackDateKey(key);
-  if (const auto it = known_.find(packed); it != known_.end()) return it->second;
-  const DateData date = shared_.Find(key);
-  if (known_.size() < kMaxCachedDates) known_.emplace(packed, date);
+  if (has_last_ && packed == last_key_) return last_;
+  const DateData* known = known_.Find(packed);
+  const DateData date = known != nullptr ? *known : shared_.Find(key);
+  if (known == nullptr && known_.size() < kMaxCachedDates) known_.Insert(packed, date);
+  last_key_ = packed;
+  last_ = date;
+  has_last_ = true;
   return date;
 }
 

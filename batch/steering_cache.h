@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "batch/key_table.h"
 #include "rdmirva/types.h"
 #include "tarvinel/loaded_data.h"
 
@@ -62,7 +63,11 @@ class DateLookup {
 
  private:
   SteeringCache& shared_;
-  std::unordered_map<std::uint64_t, DateData> known_;
+  KeyTable<DateData> known_;
+  // The date of the row before, which a ledger in date order repeats.
+  std::uint64_t last_key_ = 0;
+  DateData last_;
+  bool has_last_ = false;
 };
 
 // The eight key bytes as one number.

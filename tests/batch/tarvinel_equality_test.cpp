@@ -74,11 +74,13 @@ class LedgerGenerator {
     if (kind == 1) return kForms[Pick(std::size(kForms))];
     // Amounts from 0.01 to 10^7 in cents, now and then with more decimals.
     const std::uint64_t cents = 1 + random_() % 1000000000ULL;
-    std::string text = std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) +
-                       std::to_string(cents % 10);
-    if (kind == 2) text += std::to_string(Pick(1000));
-    if (Pick(4) == 0) text.insert(0, "-");
-    return text;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%llu.%02llu", Pick(4) == 0 ? "-" : "",
+                  static_cast<unsigned long long>(cents / 100),
+                  static_cast<unsigned long long>(cents % 100));
+    std::string amount = text;
+    if (kind == 2) amount += std::to_string(Pick(1000));
+    return amount;
   }
 
   std::string Rate(int& code) {
@@ -119,12 +121,13 @@ Texts CallTarvinel(const Row& row) {
 // without the point and leading zeros, "e-N" for N decimals.
 std::string ExponentForm(const std::string& plain) {
   if (plain.empty()) return plain;
-  std::string sign, digits;
+  std::string digits;
+  bool negative = false;
   std::size_t decimals = 0;
   bool after_point = false;
   for (const char c : plain) {
     if (c == '-') {
-      sign = "-";
+      negative = true;
     } else if (c == '.') {
       after_point = true;
     } else {
@@ -133,7 +136,10 @@ std::string ExponentForm(const std::string& plain) {
     }
   }
   digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-  return sign + digits + (decimals == 0 ? "" : "e-" + std::to_string(decimals));
+  std::string text(negative ? 1 : 0, '-');
+  text += digits;
+  if (decimals != 0) text.append("e-").append(std::to_string(decimals));
+  return text;
 }
 
 TEST(TarvinelEqualityTest, RandomLedgerRowByRow) {
