@@ -36,6 +36,13 @@ TEST(Steerfile, WritesPrefixHeaderFieldsAndEntriesAtTheirOffsets) {
   EXPECT_EQ(bytes.substr(kFilePrefixLength + length - 3, 3), "end");
 }
 
+// GCC 12 at -O3 reports these string assignments falsely (overlapping
+// copies, uninitialised members) once it inlines them; they are plain assignments.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(Steerfile, RawCountsAndSeparatorsReplaceTheComputedOnes) {
   steerfile::Record record;
   record.recLEN = "-1";
@@ -47,5 +54,8 @@ TEST(Steerfile, RawCountsAndSeparatorsReplaceTheComputedOnes) {
   EXPECT_EQ(bytes.substr(kFilePrefixLength, sizeof(tpdfHeader)), "-1      \0;01| 1234| J | "s);
   EXPECT_EQ(bytes.substr(kFilePrefixLength + offsetof(tpdfFile, Ind_letzter_Eintr), 4), "7 | ");
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
