@@ -45,8 +45,11 @@ class Emitter {
  private:
   [[noreturn]] void Fail(std::string why) { throw Unrepresentable{std::move(why)}; }
 
-  void Text(std::string_view key, std::string_view bytes) {
-    while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+  // The builder pads texts with blanks, so trailing ones are dropped;
+  // except in a field the source takes at its exact width (Version), where
+  // they are part of the value.
+  void Text(std::string_view key, std::string_view bytes, bool exact_width = false) {
+    while (!exact_width && !bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
     for (char c : bytes) {
       if (!IsPrintableAscii(c)) {
         Fail(where_ + std::string(key) + " " + Quoted(bytes) +
@@ -74,7 +77,7 @@ class Emitter {
     where_ = "record " + std::to_string(span.number) + ": ";
     const tpdfFile raw = image.Raw<tpdfFile>(0);
     out_ << "\n[[record]]\n";
-    Text("Version", Bytes(raw.header.Version));
+    Text("Version", Bytes(raw.header.Version), true);
     Text("separator", Bytes(raw.header.s1));
     Text("fLast", Bytes(raw.header.fLast));
     Text("Iso_Code_Euro", Bytes(raw.Iso_Code_Euro));
