@@ -31,8 +31,9 @@ std::string ReadAll(int fd) {
   if (run.in == Stdin::kClosed) {
     close(STDIN_FILENO);
   } else {
-    const int in =
-        run.in == Stdin::kEmpty ? open("/dev/null", O_RDONLY) : open("/dev/null", O_WRONLY);
+    const int in = run.in == Stdin::kFile        ? open(run.stdin_path.c_str(), O_RDONLY)
+                   : run.in == Stdin::kWriteOnly ? open("/dev/null", O_WRONLY)
+                                                 : open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(127);
   }
   if (dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_fd, STDERR_FILENO) < 0) _exit(127);

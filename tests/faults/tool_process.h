@@ -18,12 +18,14 @@ enum class Stdin {
   kEmpty,      // /dev/null
   kClosed,     // no descriptor 0 at all
   kWriteOnly,  // a descriptor 0 that cannot be read
+  kFile,       // the file at ToolRun::stdin_path
 };
 
 struct ToolRun {
   std::vector<std::string> args;  // behind the program name
   Stdout out = Stdout::kCaptured;
   Stdin in = Stdin::kEmpty;
+  std::string stdin_path;  // for Stdin::kFile
   bool ignore_sigpipe = false;
   // Largest file the tool may write, in bytes (RLIMIT_FSIZE); 0: no limit.
   long file_size_limit = 0;
