@@ -19,11 +19,12 @@ void ConvertChunk(std::string_view bytes, int64 first_line, std::size_t width, c
       // Fields without a column cannot pass through under the header.
       result.error = CsvError{record.line, "the row has " + std::to_string(record.fields.size()) +
                                                " fields, the header " + std::to_string(width)};
-      return;
+      break;
     }
     rows.Convert(record, result.output, result.summary);
   }
-  result.error = parser.error();
+  rows.TakeTotals(result.summary);
+  if (!result.error) result.error = parser.error();
 }
 
 }  // namespace batch

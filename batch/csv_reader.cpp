@@ -17,8 +17,7 @@ int64 CountLineFeeds(std::string_view text) {
 
 }  // namespace
 
-std::string_view FieldValue(const CsvField& field, std::string& scratch) {
-  if (!field.escaped_quotes) return field.text;
+std::string_view UnescapedValue(const CsvField& field, std::string& scratch) {
   scratch.clear();
   for (std::size_t i = 0; i < field.text.size(); ++i) {
     scratch.push_back(field.text[i]);
@@ -31,6 +30,9 @@ std::string_view FieldValue(const CsvField& field, std::string& scratch) {
 CsvParser::CsvParser(std::string_view text, char delimiter, int64 first_line)
     : text_(text), delimiter_(delimiter), line_(first_line) {
   assert(delimiter != kQuote && delimiter != kLineFeed && delimiter != kCarriageReturn);
+  for (const char c : {delimiter, kLineFeed, kCarriageReturn, kQuote}) {
+    ends_field_[static_cast<unsigned char>(c)] = true;
+  }
 }
 
 bool CsvParser::Fail(int64 line, std::string message) {
@@ -99,11 +101,7 @@ bool CsvParser::Next(CsvRecord& record) {
     }
 
     const std::size_t begin = p;
-    while (p < size) {
-      const char c = data[p];
-      if (c == delimiter_ || c == kLineFeed || c == kCarriageReturn || c == kQuote) break;
-      ++p;
-    }
+    while (p < size && !ends_field_[static_cast<unsigned char>(data[p])]) ++p;
     record.fields.push_back({text_.substr(begin, p - begin), false});
     if (p == size) break;
     const char c = data[p];

@@ -5,6 +5,7 @@
 // quote and is asked for.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,9 +22,14 @@ struct CsvField {
   bool escaped_quotes = false;  // text holds "" pairs that stand for one quote each
 };
 
+// The unescaped copy of a field that holds "" pairs.
+std::string_view UnescapedValue(const CsvField& field, std::string& scratch);
+
 // The value of a field: its text, or, when quotes have to be unescaped,
 // the unescaped copy in scratch (valid until scratch changes).
-std::string_view FieldValue(const CsvField& field, std::string& scratch);
+inline std::string_view FieldValue(const CsvField& field, std::string& scratch) {
+  return field.escaped_quotes ? UnescapedValue(field, scratch) : field.text;
+}
 
 struct CsvRecord {
   std::vector<CsvField> fields;
@@ -58,6 +64,9 @@ class CsvParser {
 
   std::string_view text_;
   char delimiter_;
+  // The bytes that end an unquoted field's text: the delimiter, CR, LF and
+  // the quote (which may not stand inside one).
+  std::array<bool, 256> ends_field_{};
   std::size_t position_ = 0;
   int64 line_;
   std::optional<CsvError> error_;

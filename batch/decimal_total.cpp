@@ -102,8 +102,27 @@ void DecimalTotal::AddShifted(Limbs& sum, const DecimalParts& number, int32 shif
 }
 
 void DecimalTotal::Add(const DecimalParts& number) {
-  const Digits digits = SignificantDigits(number);
   const int64 scale = static_cast<int64>(number.fraction.size()) - number.exponent;
+  // Most terms have few digits: their value in a word, leading zeros and all.
+  if (number.integer.size() + number.fraction.size() <= kWordDigits) {
+    int64 value = 0;
+    for (const char c : number.integer) value = value * 10 + (c - '0');
+    for (const char c : number.fraction) value = value * 10 + (c - '0');
+    if (value != 0) {
+      if (scale > scale_) Rescale(static_cast<int32>(scale));
+      if (scale == scale_) {
+        if (number.negative) value = -value;
+        int64 sum;
+        if (__builtin_add_overflow(pending_, value, &sum)) {
+          Flush();
+          sum = value;
+        }
+        pending_ = sum;
+        return;
+      }
+    }
+  }
+  const Digits digits = SignificantDigits(number);
   if (digits.size() == 0) {
     if (scale > scale_ && scale <= static_cast<int64>(kMaxNumberTextLength)) {
       Rescale(static_cast<int32>(scale));
@@ -113,17 +132,6 @@ void DecimalTotal::Add(const DecimalParts& number) {
   // The number's decimal places beyond its last digit: a number in range
   // of a double never needs more than a few hundred of either.
   if (scale > scale_) Rescale(static_cast<int32>(scale));
-  if (scale == scale_ && digits.size() <= kWordDigits) {
-    int64 value = 0;
-    for (const char c : digits.integer) value = value * 10 + (c - '0');
-    for (const char c : digits.fraction) value = value * 10 + (c - '0');
-    if (number.negative) value = -value;
-    if (__builtin_add_overflow(pending_, value, &pending_)) {
-      Flush();
-      pending_ = value;
-    }
-    return;
-  }
   AddShifted(number.negative ? negative_ : positive_, number, static_cast<int32>(scale_ - scale));
 }
 

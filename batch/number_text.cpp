@@ -1,6 +1,8 @@
 #include "batch/number_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <system_error>
 
 namespace batch {
@@ -60,6 +62,47 @@ bool SplitDecimal(std::string_view text, DecimalParts& parts) {
   return rest.empty();
 }
 
+char* WriteConversionPlain(const char* text, char* out, DecimalParts& parts) {
+  parts = DecimalParts{};
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  const char* digits = p;
+  while (IsDigit(*p)) ++p;
+  const auto count = static_cast<std::size_t>(p - digits);
+  if (count == 0 || count > kMaxNumberTextLength) return nullptr;
+  std::size_t decimals = 0;
+  if (*p != '\0') {
+    if (p[0] != 'e' || p[1] != '-' || !IsDigit(p[2])) return nullptr;
+    for (p += 2; IsDigit(*p); ++p) {
+      decimals = decimals * 10 + static_cast<std::size_t>(*p - '0');
+      if (decimals > kMaxConversionDecimals) return nullptr;
+    }
+    if (*p != '\0') return nullptr;
+  }
+  parts.negative = negative;
+  parts.integer = std::string_view(digits, count);
+  parts.exponent = -static_cast<int32>(decimals);
+
+  char* o = out;
+  if (negative) *o++ = '-';
+  if (count > decimals) {
+    // The conversion writes no leading zeros, so the point goes in between.
+    const std::size_t whole = count - decimals;
+    std::memcpy(o, digits, whole);
+    o += whole;
+    if (decimals == 0) return o;
+    *o++ = '.';
+    std::memcpy(o, digits + whole, decimals);
+    return o + decimals;
+  }
+  *o++ = '0';
+  *o++ = '.';
+  o = std::fill_n(o, decimals - count, '0');
+  std::memcpy(o, digits, count);
+  return o + count;
+}
+
 ParsedNumber ParseNumber(std::string_view text) {
   ParsedNumber parsed;
   if (!SplitDecimal(text, parsed.parts)) return parsed;
@@ -89,42 +132,83 @@ void AppendPlainDecimal(std::string& out, std::string_view exponent_text) {
   }
 }
 
-void AppendPlainDecimal(std::string& out, const DecimalParts& parts) {
-  // The digits without leading zeros, and how many of them are decimals.
-  std::string_view integer = parts.integer;
-  std::string_view fraction = parts.fraction;
-  while (!integer.empty() && integer[0] == '0') integer.remove_prefix(1);
-  if (integer.empty()) {
-    while (!fraction.empty() && fraction[0] == '0') fraction.remove_prefix(1);
-  }
-  const int64 decimals = static_cast<int64>(parts.fraction.size()) - parts.exponent;
-  const int64 digits = static_cast<int64>(integer.size() + fraction.size());
+namespace {
 
-  if (parts.negative) out.push_back('-');
-  if (decimals <= 0) {
-    if (digits == 0) {
-      out.push_back('0');
-      return;
+// The digits of a number without leading zeros, and how many of them are
+// decimals.
+struct PlainDigits {
+  std::string_view integer;
+  std::string_view fraction;
+  int64 decimals;
+  int64 count;
+};
+
+PlainDigits PlainDigitsOf(const DecimalParts& parts) {
+  PlainDigits d{parts.integer, parts.fraction, 0, 0};
+  while (!d.integer.empty() && d.integer[0] == '0') d.integer.remove_prefix(1);
+  if (d.integer.empty()) {
+    while (!d.fraction.empty() && d.fraction[0] == '0') d.fraction.remove_prefix(1);
+  }
+  d.decimals = static_cast<int64>(parts.fraction.size()) - parts.exponent;
+  d.count = static_cast<int64>(d.integer.size() + d.fraction.size());
+  return d;
+}
+
+}  // namespace
+
+std::size_t PlainDecimalLength(const DecimalParts& parts) {
+  // Sign, "0.", the digits and as many zeros as the exponent moves the point.
+  const int64 exponent = parts.exponent;
+  return 3 + parts.integer.size() + parts.fraction.size() +
+         static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
+}
+
+char* WritePlainDecimal(char* out, const DecimalParts& parts) {
+  const PlainDigits d = PlainDigitsOf(parts);
+  char* p = out;
+  auto put = [&p](std::string_view piece) {
+    std::memcpy(p, piece.data(), piece.size());
+    p += piece.size();
+  };
+  if (parts.negative) *p++ = '-';
+  if (d.decimals <= 0) {
+    if (d.count == 0) {
+      *p++ = '0';
+    } else {
+      put(d.integer);
+      put(d.fraction);
+      p = std::fill_n(p, static_cast<std::size_t>(-d.decimals), '0');
     }
-    out.append(integer).append(fraction).append(static_cast<std::size_t>(-decimals), '0');
-    return;
-  }
-  // Digits of the fraction part only: "0." and the zeros in front.
-  if (digits <= decimals) {
-    out.append("0.").append(static_cast<std::size_t>(decimals - digits), '0');
-    out.append(integer).append(fraction);
-    return;
-  }
-  // The point falls inside the digits, which are integer then fraction.
-  const auto before_point = static_cast<std::size_t>(digits - decimals);
-  if (before_point <= integer.size()) {
-    out.append(integer.substr(0, before_point)).push_back('.');
-    out.append(integer.substr(before_point)).append(fraction);
+  } else if (d.count <= d.decimals) {
+    // Digits of the fraction part only: "0." and the zeros in front.
+    put("0.");
+    p = std::fill_n(p, static_cast<std::size_t>(d.decimals - d.count), '0');
+    put(d.integer);
+    put(d.fraction);
   } else {
-    const std::size_t split = before_point - integer.size();
-    out.append(integer).append(fraction.substr(0, split)).push_back('.');
-    out.append(fraction.substr(split));
+    // The point falls inside the digits, which are integer then fraction.
+    const auto before_point = static_cast<std::size_t>(d.count - d.decimals);
+    if (before_point <= d.integer.size()) {
+      put(d.integer.substr(0, before_point));
+      *p++ = '.';
+      put(d.integer.substr(before_point));
+      put(d.fraction);
+    } else {
+      const std::size_t split = before_point - d.integer.size();
+      put(d.integer);
+      put(d.fraction.substr(0, split));
+      *p++ = '.';
+      put(d.fraction.substr(split));
+    }
   }
+  return p;
+}
+
+void AppendPlainDecimal(std::string& out, const DecimalParts& parts) {
+  const std::size_t old = out.size();
+  out.resize(old + PlainDecimalLength(parts));
+  char* end = WritePlainDecimal(out.data() + old, parts);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace batch

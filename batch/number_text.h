@@ -54,4 +54,19 @@ ParsedNumber ParseNumber(std::string_view text);
 void AppendPlainDecimal(std::string& out, std::string_view exponent_text);
 void AppendPlainDecimal(std::string& out, const DecimalParts& parts);
 
+// Splits a text as the conversion writes its amounts (an optional '-',
+// digits, and "e-" with the decimals when it counts fractions of a unit:
+// "5113e-2", "-0e-10", "7") and writes its plain decimal at out, in one pass; out has room for
+// kPlainConversionRoom bytes. Returns the end of the plain text, or nullptr (nothing written) for a
+// text of another form or with more than kMaxConversionDecimals.
+inline constexpr std::size_t kMaxConversionDecimals = 20;
+inline constexpr std::size_t kPlainConversionRoom =
+    kMaxNumberTextLength + kMaxConversionDecimals + 3;
+char* WriteConversionPlain(const char* text, char* out, DecimalParts& parts);
+
+// The same written at out, which has room for PlainDecimalLength(parts)
+// bytes; returns the end of the text.
+char* WritePlainDecimal(char* out, const DecimalParts& parts);
+std::size_t PlainDecimalLength(const DecimalParts& parts);
+
 }  // namespace batch

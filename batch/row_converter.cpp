@@ -165,19 +165,29 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
     out.append(plan_.width - record.fields.size(), format_.delimiter);
   }
 
+  // The four added columns, put together on the stack: the conversion's
+  // texts are short.
   const char delimiter = format_.delimiter;
   DecimalParts converted;
   DecimalParts diff;
-  out.push_back(delimiter);
-  if (row.converted && SplitDecimal(amount_out, converted)) AppendPlainDecimal(out, converted);
-  out.push_back(delimiter);
-  if (row.diff && SplitDecimal(round_diff, diff)) AppendPlainDecimal(out, diff);
-  out.push_back(delimiter);
-  if (row.phase != '\0') out.push_back(row.phase);
-  out.push_back(delimiter);
-  char code_text[16];
-  const auto end = std::to_chars(code_text, code_text + sizeof code_text, row.code).ptr;
-  out.append(code_text, end);
+  constexpr std::size_t kCodeRoom = 16;
+  char columns[2 * kPlainConversionRoom + kCodeRoom + 8];
+  char* p = columns;
+  *p++ = delimiter;
+  if (row.converted) {
+    char* end = WriteConversionPlain(amount_out, p, converted);
+    if (end != nullptr) p = end;
+  }
+  *p++ = delimiter;
+  if (row.diff) {
+    char* end = WriteConversionPlain(round_diff, p, diff);
+    if (end != nullptr) p = end;
+  }
+  *p++ = delimiter;
+  if (row.phase != '\0') *p++ = row.phase;
+  *p++ = delimiter;
+  p = std::to_chars(p, p + kCodeRoom, row.code).ptr;
+  out.append(columns, static_cast<std::size_t>(p - columns));
   if (format_.path == ConversionPath::kAudit) AppendExactColumns(row, out);
   out.append(format_.line_end);
 
@@ -196,11 +206,29 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
     return;
   }
   ++summary.rows_converted;
-  PairTotals& pair = summary.pairs[PairKey(row.from, row.to)];
+  PairTotals& pair = TotalsOf(PairKey(row.from, row.to));
   ++pair.rows;
   pair.amount.Add(row.amount);
   pair.converted.Add(converted);
   pair.round_diff.Add(diff);
+}
+
+PairTotals& RowConverter::TotalsOf(std::uint64_t pair) {
+  if (const std::uint32_t* index = pair_index_.Find(pair)) return pair_totals_[*index].second;
+  pair_index_.Insert(pair, static_cast<std::uint32_t>(pair_totals_.size()));
+  return pair_totals_.emplace_back(pair, PairTotals{}).second;
+}
+
+void RowConverter::TakeTotals(Summary& summary) {
+  for (const auto& [key, totals] : pair_totals_) {
+    PairTotals& mine = summary.pairs[key];
+    mine.rows += totals.rows;
+    mine.amount.Add(totals.amount);
+    mine.converted.Add(totals.converted);
+    mine.round_diff.Add(totals.round_diff);
+  }
+  pair_index_.Clear();
+  pair_totals_.clear();
 }
 
 }  // namespace batch

@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "batch/columns.h"
 #include "batch/csv_reader.h"
 #include "batch/exact_row.h"
+#include "batch/key_table.h"
 #include "batch/steering_cache.h"
 #include "batch/summary.h"
 
@@ -35,8 +38,13 @@ class RowConverter {
 
   // Appends the record's output row to out and counts it in summary. The
   // record has at most plan.width fields; a shorter one is padded with
-  // empty fields and fails with kFieldsMissing.
+  // empty fields and fails with kFieldsMissing. The control totals of the
+  // pairs are kept aside until TakeTotals.
   void Convert(const CsvRecord& record, std::string& out, Summary& summary);
+
+  // Adds the control totals of the rows converted since the last call to
+  // summary, and starts afresh.
+  void TakeTotals(Summary& summary);
 
  private:
   struct Outcome;
@@ -51,6 +59,10 @@ class RowConverter {
   ExactRowConverter exact_;
   DateKey today_{};
   bool has_today_ = false;
+  PairTotals& TotalsOf(std::uint64_t pair);
+  // The totals kept aside, by pair: a flat index into a vector.
+  KeyTable<std::uint32_t> pair_index_;
+  std::vector<std::pair<std::uint64_t, PairTotals>> pair_totals_;
   // Unescaped copies of the fields that held quotes.
   std::string scratch_[6];
 };

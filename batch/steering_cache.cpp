@@ -1,6 +1,7 @@
 #include "batch/steering_cache.h"
 
 #include <cstring>
+#include <limits>
 
 #include "rdmirva/return_codes.h"
 
@@ -61,7 +62,44 @@ std::size_t SteeringCache::loads() const {
   return loads_;
 }
 
+std::size_t DateLookup::DaySlot(const DateKey& key) {
+  int digits[sizeof(tDate)];
+  for (std::size_t i = 0; i < sizeof(tDate); ++i) {
+    if (key[i] < '0' || key[i] > '9') return kNoDay;
+    digits[i] = key[i] - '0';
+  }
+  const int year = ((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3];
+  const int month = digits[4] * 10 + digits[5];
+  const int day = digits[6] * 10 + digits[7];
+  if (year < kFirstYear || year >= kFirstYear + kYears || month < 1 || month > kMonths || day < 1 ||
+      day > kDays) {
+    return kNoDay;
+  }
+  return static_cast<std::size_t>(((year - kFirstYear) * kMonths + month - 1) * kDays + day - 1);
+}
+
+DateData DateLookup::Remember(std::size_t day, const DateData& date) {
+  std::size_t index = 0;
+  while (index < distinct_.size() &&
+         (distinct_[index].code != date.code || distinct_[index].phase != date.phase ||
+          distinct_[index].data != date.data)) {
+    ++index;
+  }
+  if (index == distinct_.size()) {
+    if (distinct_.size() >= std::numeric_limits<std::uint16_t>::max()) return date;
+    distinct_.push_back(date);
+  }
+  if (by_day_.empty()) by_day_.assign(std::size_t{kYears} * kMonths * kDays, 0);
+  by_day_[day] = static_cast<std::uint16_t>(index + 1);
+  return date;
+}
+
 DateData DateLookup::Find(const DateKey& key) {
+  const std::size_t day = DaySlot(key);
+  if (day != kNoDay) {
+    if (!by_day_.empty() && by_day_[day] != 0) return distinct_[by_day_[day] - 1];
+    return Remember(day, shared_.Find(key));
+  }
   const std::uint64_t packed = PackDateKey(key);
   if (has_last_ && packed == last_key_) return last_;
   const DateData* known = known_.Find(packed);

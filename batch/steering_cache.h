@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "batch/key_table.h"
 #include "rdmirva/types.h"
@@ -62,7 +63,20 @@ class DateLookup {
   DateData Find(const DateKey& key);
 
  private:
+  // Calendar dates of 1900 to 2099, the ones ledgers hold, have a place in
+  // a small array of indices into distinct_; the days a ledger books on lie
+  // close together there. Other keys go to the hash table.
+  static constexpr int kFirstYear = 1900;
+  static constexpr int kYears = 200;
+  static constexpr int kMonths = 12;
+  static constexpr int kDays = 31;
+  static constexpr std::size_t kNoDay = static_cast<std::size_t>(-1);
+  static std::size_t DaySlot(const DateKey& key);
+  DateData Remember(std::size_t day, const DateData& date);
+
   SteeringCache& shared_;
+  std::vector<std::uint16_t> by_day_;  // 0 for a day not met yet, else 1 + index
+  std::vector<DateData> distinct_;     // the different data the days have
   KeyTable<DateData> known_;
   // The date of the row before, which a ledger in date order repeats.
   std::uint64_t last_key_ = 0;

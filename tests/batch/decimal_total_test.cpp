@@ -85,6 +85,23 @@ TEST(DecimalTotalTest, MergedPartsEqualOneTotal) {
   EXPECT_EQ(merged.ToString(), expected);
 }
 
+// Terms near the limit of a machine word, summed past it both ways.
+TEST(DecimalTotalTest, SumsBeyondAMachineWord) {
+  batch::DecimalTotal total;
+  batch::DecimalParts big;
+  batch::DecimalParts small;
+  ASSERT_TRUE(batch::SplitDecimal("9999999999999999.99", big));
+  ASSERT_TRUE(batch::SplitDecimal("-0.01", small));
+  for (int i = 0; i < 1000; ++i) total.Add(big);
+  EXPECT_EQ(total.ToString(), "9999999999999999990.00");
+  for (int i = 0; i < 3; ++i) total.Add(small);
+  EXPECT_EQ(total.ToString(), "9999999999999999989.97");
+  batch::DecimalParts negative_big = big;
+  negative_big.negative = true;
+  for (int i = 0; i < 2000; ++i) total.Add(negative_big);
+  EXPECT_EQ(total.ToString(), "-9999999999999999990.03");
+}
+
 TEST(DecimalTotalTest, MergingRescalesTheCoarserTotal) {
   batch::DecimalTotal coarse;
   batch::DecimalTotal fine;

@@ -126,4 +126,32 @@ TEST(PlainDecimalTest, PointPlacedByTheExponent) {
   }
 }
 
+// The one-pass writer for the conversion's own texts gives the same, and
+// refuses every other form.
+TEST(PlainDecimalTest, ConversionTextsInOnePass) {
+  for (const PlainCase& c : kPlainCases) {
+    const std::string text = c.exponent_text;
+    const bool conversion_form =
+        text.find_first_of(".+") == std::string::npos &&
+        (text.find('e') == std::string::npos || text.find("e-") != std::string::npos);
+    char out[batch::kPlainConversionRoom];
+    batch::DecimalParts parts;
+    char* end = batch::WriteConversionPlain(c.exponent_text, out, parts);
+    if (!conversion_form) {
+      EXPECT_EQ(end, nullptr) << text;
+      continue;
+    }
+    ASSERT_NE(end, nullptr) << text;
+    EXPECT_EQ(std::string(out, end), c.plain) << text;
+    std::string again;
+    batch::AppendPlainDecimal(again, parts);
+    EXPECT_EQ(again, c.plain) << text;
+  }
+  char out[batch::kPlainConversionRoom];
+  batch::DecimalParts parts;
+  for (const char* other : {"", "-", "e-2", "5e-", "5e2", "5e-2x", "5e-21", "1 "}) {
+    EXPECT_EQ(batch::WriteConversionPlain(other, out, parts), nullptr) << other;
+  }
+}
+
 }  // namespace
