@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/batch_command.h"
 #include "cli/convert_command.h"
 #include "cli/data_command.h"
 #include "cli/exit_status.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   });
   app.set_version_flag("--version", "selvaran " SELVARAN_VERSION);
   cli::AddConvertCommand(app);
+  cli::AddBatchCommand(app);
   cli::AddRatesCommand(app);
   cli::AddDataCommand(app);
 

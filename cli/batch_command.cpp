@@ -1,0 +1,245 @@
+#include "cli/batch_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "batch/batch_run.h"
+#include "batch/byte_stream.h"
+#include "batch/progress_line.h"
+#include "batch/replacing_file.h"
+#include "batch/summary_report.h"
+#include "cli/command_args.h"
+#include "cli/data_location.h"
+#include "cli/exit_status.h"
+#include "cli/replacing_output.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kStandardStream[] = "-";
+constexpr unsigned kMaxJobs = 256;
+
+struct BatchCommandOptions {
+  std::string input = kStandardStream;
+  std::string output = kStandardStream;
+  std::string amount_column = "amount", from_column = "from", to_column = "to",
+              date_column = "date", rate_from_column = "rate_from", rate_to_column = "rate_to";
+  std::optional<std::string> from, to, date;
+  std::string delimiter = ",";
+  unsigned jobs = 0;
+  std::string summary;
+  std::string data;
+  // Which column options the command line gave.
+  CLI::Option* date_column_option = nullptr;
+  CLI::Option* rate_from_column_option = nullptr;
+  CLI::Option* rate_to_column_option = nullptr;
+};
+
+[[noreturn]] void Stop(const std::string& message) {
+  std::cerr << "error: " << message << '\n';
+  ExitWith(kExitUsage);
+}
+
+char DelimiterOf(const std::string& text) {
+  if (text == "tab" || text == "\\t") return '\t';
+  if (text.size() != 1 || !batch::IsUsableDelimiter(text[0])) {
+    RefuseArgument("--delimiter", text,
+                   "one character (or \"tab\") that is no quote, line break or part of a number");
+  }
+  return text[0];
+}
+
+unsigned DefaultJobs() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : std::min(cores, kMaxJobs);
+}
+
+batch::BatchOptions RunOptionsOf(const BatchCommandOptions& options) {
+  batch::BatchOptions run;
+  run.delimiter = DelimiterOf(options.delimiter);
+  run.jobs = options.jobs == 0 ? DefaultJobs() : options.jobs;
+  batch::ColumnChoices& columns = run.columns;
+  columns.amount = {options.amount_column, true, std::nullopt};
+  columns.from = {options.from_column, true, options.from};
+  columns.to = {options.to_column, true, options.to};
+  columns.date = {options.date_column, options.date_column_option->count() > 0, options.date};
+  columns.rate_from = {options.rate_from_column, options.rate_from_column_option->count() > 0,
+                       std::nullopt};
+  columns.rate_to = {options.rate_to_column, options.rate_to_column_option->count() > 0,
+                     std::nullopt};
+  return run;
+}
+
+void CheckValues(const BatchCommandOptions& options) {
+  if (options.from && !IsCurrencyCode(*options.from)) {
+    RefuseArgument("--from", *options.from, "three capital letters");
+  }
+  if (options.to && !IsCurrencyCode(*options.to)) {
+    RefuseArgument("--to", *options.to, "three capital letters");
+  }
+  if (options.date && !IsDateArgument(*options.date)) {
+    RefuseArgument("--date", *options.date, "a calendar date YYYYMMDD");
+  }
+  if (options.jobs > kMaxJobs) {
+    RefuseArgument("--jobs", std::to_string(options.jobs),
+                   "a count from 1 to " + std::to_string(kMaxJobs));
+  }
+}
+
+// The output: standard output, a device or pipe written as it comes, or
+// a file that appears only once the run has succeeded.
+class Output {
+ public:
+  explicit Output(const std::string& name) : name_(name) {
+    if (name == kStandardStream) {
+      sink_ = std::make_unique<batch::FileSink>(stdout);
+      return;
+    }
+    struct stat existing;
+    if (stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+      direct_ = std::fopen(name.c_str(), "wb");
+      if (direct_ == nullptr) Stop("cannot open " + name + ": " + std::strerror(errno));
+      sink_ = std::make_unique<batch::FileSink>(direct_);
+      return;
+    }
+    // A link is followed, so that the file it names is replaced, not the link.
+    std::error_code ignored;
+    const fs::path target = fs::weakly_canonical(name, ignored);
+    file_ = std::make_unique<batch::ReplacingFile>(target.empty() ? name : target.string());
+    if (file_->file() == nullptr) Stop(file_->error());
+    sink_ = std::make_unique<batch::FileSink>(file_->file());
+  }
+  ~Output() {
+    if (direct_ != nullptr) std::fclose(direct_);
+  }
+
+  batch::ByteSink& sink() { return *sink_; }
+
+  // Completes the output; an error text when it cannot be.
+  std::optional<std::string> Finish() {
+    if (file_) {
+      if (!file_->Commit()) return file_->error();
+      return std::nullopt;
+    }
+    std::FILE* stream = direct_ != nullptr ? direct_ : stdout;
+    if (std::fflush(stream) != 0 || std::ferror(stream)) {
+      return "cannot write " + (name_ == kStandardStream ? std::string("the output") : name_) +
+             ": " + std::strerror(errno);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::string name_;
+  std::FILE* direct_ = nullptr;
+  std::unique_ptr<batch::ReplacingFile> file_;
+  std::unique_ptr<batch::FileSink> sink_;
+};
+
+void RunBatchCommand(const BatchCommandOptions& options) {
+  CheckValues(options);
+  batch::BatchOptions run = RunOptionsOf(options);
+  UseDataFile(options.data);
+
+  std::FILE* input = stdin;
+  if (options.input != kStandardStream) {
+    input = std::fopen(options.input.c_str(), "rb");
+    if (input == nullptr) Stop("cannot open " + options.input + ": " + std::strerror(errno));
+  }
+  batch::FileSource source(input);
+  Output output(options.output);
+
+  std::optional<batch::ProgressLine> progress;
+  if (isatty(fileno(stderr))) {
+    progress.emplace(stderr, source.size());
+    run.progress = [&progress](std::uint64_t rows, std::uint64_t bytes) {
+      progress->Update(rows, bytes);
+    };
+  }
+  const batch::BatchOutcome outcome = batch::RunBatch(source, output.sink(), run);
+  if (progress) progress->Finish();
+  if (input != stdin) std::fclose(input);
+
+  const std::string input_name = options.input == kStandardStream ? "input" : options.input;
+  if (outcome.error) {
+    // The output file, if any, is not created: it would be half a ledger.
+    Stop(input_name + ": " + batch::Describe(*outcome.error));
+  }
+  if (auto error = output.Finish()) Stop(*error);
+  std::cerr << batch::SummaryText(outcome.summary);
+  if (!options.summary.empty()) {
+    const std::string error = WriteReplacing(options.summary, batch::SummaryJson(outcome.summary));
+    if (!error.empty()) Stop(error);
+  }
+  if (outcome.summary.rows_failed() != 0) ExitWith(kExitFailure);
+}
+
+}  // namespace
+
+void AddBatchCommand(CLI::App& app) {
+  auto options = std::make_shared<BatchCommandOptions>();
+  CLI::App* command = app.add_subcommand(
+      "batch", "Convert every row of a CSV ledger as TARVINEL would: [INPUT [OUTPUT]]");
+  command->add_option("INPUT", options->input, "CSV ledger with a header row; - or absent: stdin");
+  command->add_option("OUTPUT", options->output,
+                      "the ledger with four columns added; - or absent: stdout");
+  command->add_option("--amount-column", options->amount_column, "column of the amounts")
+      ->capture_default_str();
+  auto* from_column = command->add_option("--from-column", options->from_column,
+                                          "column of the source currency codes");
+  from_column->capture_default_str();
+  auto* to_column =
+      command->add_option("--to-column", options->to_column, "column of the target currency codes");
+  to_column->capture_default_str();
+  options->date_column_option =
+      command->add_option("--date-column", options->date_column,
+                          "column of the booking dates YYYYMMDD; without one, today");
+  options->date_column_option->capture_default_str();
+  options->rate_from_column_option =
+      command->add_option("--rate-from-column", options->rate_from_column,
+                          "column of the source's market rates; empty or absent: none");
+  options->rate_from_column_option->capture_default_str();
+  options->rate_to_column_option =
+      command->add_option("--rate-to-column", options->rate_to_column,
+                          "column of the target's market rates; empty or absent: none");
+  options->rate_to_column_option->capture_default_str();
+  command->add_option("--from", options->from, "one source currency for every row")
+      ->excludes(from_column);
+  command->add_option("--to", options->to, "one target currency for every row")
+      ->excludes(to_column);
+  command->add_option("--date", options->date, "one booking date YYYYMMDD for every row")
+      ->excludes(options->date_column_option);
+  command->add_option("--delimiter", options->delimiter, "field delimiter: , ; | or tab")
+      ->capture_default_str();
+  command
+      ->add_option("--jobs", options->jobs,
+                   "threads converting chunks of the file; default: the machine's cores")
+      ->check(CLI::PositiveNumber);
+  command->add_option("--summary", options->summary, "also write the summary as JSON to this file");
+  command->add_option("--data", options->data,
+                      "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
+  command->footer(
+      "Output: every input row as it stands, with the columns converted (plain decimal, whole "
+      "units for a currency without minor unit), round_diff (the part cut off), phase and code "
+      "(0, a code of TARVINEL, or 701 amount not a number, 702 market rate not a number, 703 "
+      "row shorter than the header). A failing row keeps its columns and the run goes on. The "
+      "summary with the control totals per currency pair goes to stderr.\n\n"
+      "Exit status: 0 every row converted; 1 some rows failed, or no steering-data file was "
+      "found; 2 usage error, or the run could not go on (unreadable input, malformed CSV at a "
+      "named line, a missing column, an output that cannot be written).");
+  command->callback([options] { RunBatchCommand(*options); });
+}
+
+}  // namespace cli
