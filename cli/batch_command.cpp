@@ -92,10 +92,6 @@ void CheckValues(const BatchCommandOptions& options) {
   if (options.date && !IsDateArgument(*options.date)) {
     RefuseArgument("--date", *options.date, "a calendar date YYYYMMDD");
   }
-  if (options.jobs > kMaxJobs) {
-    RefuseArgument("--jobs", std::to_string(options.jobs),
-                   "a count from 1 to " + std::to_string(kMaxJobs));
-  }
 }
 
 // The output: standard output, a device or pipe written as it comes, or
@@ -226,7 +222,7 @@ void AddBatchCommand(CLI::App& app) {
   command
       ->add_option("--jobs", options->jobs,
                    "threads converting chunks of the file; default: the machine's cores")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1u, kMaxJobs));
   command->add_option("--summary", options->summary, "also write the summary as JSON to this file");
   command->add_option("--data", options->data,
                       "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
