@@ -41,6 +41,7 @@ struct BatchCommandOptions {
   unsigned jobs = 0;
   std::string summary;
   std::string data;
+  bool exact = false, audit = false;
   // Which column options the command line gave.
   CLI::Option* date_column_option = nullptr;
   CLI::Option* rate_from_column_option = nullptr;
@@ -70,6 +71,9 @@ batch::BatchOptions RunOptionsOf(const BatchCommandOptions& options) {
   batch::BatchOptions run;
   run.delimiter = DelimiterOf(options.delimiter);
   run.jobs = options.jobs == 0 ? DefaultJobs() : options.jobs;
+  run.path = options.audit   ? batch::ConversionPath::kAudit
+             : options.exact ? batch::ConversionPath::kExact
+                             : batch::ConversionPath::kDouble;
   batch::ColumnChoices& columns = run.columns;
   columns.amount = {options.amount_column, true, std::nullopt};
   columns.from = {options.from_column, true, options.from};
@@ -226,12 +230,27 @@ void AddBatchCommand(CLI::App& app) {
   command->add_option("--summary", options->summary, "also write the summary as JSON to this file");
   command->add_option("--data", options->data,
                       "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
+  auto* exact = command->add_flag(
+      "--exact", options->exact,
+      "convert on exact decimals instead of TARVINEL's doubles: amounts (at most 28 digits) and "
+      "market rates (at most 19) as written, the same rules, halves away from zero");
+  command
+      ->add_flag("--audit", options->audit,
+                 "convert every row both ways: the four columns from the doubles, then "
+                 "exact_converted, exact_round_diff and exact_code; the summary counts the rows "
+                 "that differ by currency pair")
+      ->excludes(exact);
   command->footer(
       "Output: every input row as it stands, with the columns converted (plain decimal, whole "
       "units for a currency without minor unit), round_diff (the part cut off), phase and code "
       "(0, a code of TARVINEL, or 701 amount not a number, 702 market rate not a number, 703 "
       "row shorter than the header). A failing row keeps its columns and the run goes on. The "
       "summary with the control totals per currency pair goes to stderr.\n\n"
+      "--exact fills the four columns from exact decimal arithmetic; a text beyond its digits "
+      "gets 704 (amount) or 705 (market rate). --audit keeps the four columns of the doubles and "
+      "adds the exact ones; a row differs when its code or converted amount does, and the "
+      "summary gives the differing rows of each currency pair (text: the pairs that differ; "
+      "JSON: \"audit\" with every pair).\n\n"
       "Exit status: 0 every row converted; 1 some rows failed, or no steering-data file was "
       "found; 2 usage error, or the run could not go on (unreadable input, malformed CSV at a "
       "named line, a missing column, an output that cannot be written).");
