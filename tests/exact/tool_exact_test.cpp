@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/cli/run_tool.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -89,6 +90,57 @@ TEST(ConvertExactToolJson, SameFieldsAsTheDoublePath) {
                              0),
             0u)
       << result.out;
+}
+
+// selvaran batch --exact and --audit on a ledger file, rows to stdout.
+class BatchExactTool : public ::testing::Test {
+ protected:
+  clitest::RunResult Batch(const std::string& flag) {
+    const std::string ledger = (dir_.path() / "ledger.csv").string();
+    testsupport::WriteFile(ledger,
+                           "amount,from,to,date\n"
+                           "100,DEM,EUR,20011231\n"
+                           "1.005,EUR,EUR,20011231\n"
+                           "1e400,EUR,EUR,20011231\n");
+    return clitest::RunTool(
+        {"batch", ledger, "--jobs", "1", flag, "--data", clitest::BundledData().string()});
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(BatchExactTool, ExactFillsTheFourColumns) {
+  const clitest::RunResult result = Batch("--exact");
+  EXPECT_EQ(result.status, 1) << "one row failed\n" << result.err;
+  EXPECT_EQ(result.out,
+            "amount,from,to,date,converted,round_diff,phase,code\n"
+            "100,DEM,EUR,20011231,51.13,-0.0008118804,2,0\n"
+            "1.005,EUR,EUR,20011231,1.01,-0.0050000000,2,0\n"
+            "1e400,EUR,EUR,20011231,,,2,704\n");
+  EXPECT_NE(result.err.find("failed 704 Batch_AmountTooManyDigits: 1 rows"), std::string::npos)
+      << result.err;
+}
+
+TEST_F(BatchExactTool, AuditAddsTheExactColumnsAndCountsDifferences) {
+  const clitest::RunResult result = Batch("--audit");
+  EXPECT_EQ(result.status, 1) << "the double path refuses 1e400\n" << result.err;
+  EXPECT_EQ(result.out,
+            "amount,from,to,date,converted,round_diff,phase,code,exact_converted,"
+            "exact_round_diff,exact_code\n"
+            "100,DEM,EUR,20011231,51.13,-0.0008118804,2,0,51.13,-0.0008118804,0\n"
+            "1.005,EUR,EUR,20011231,1.00,0.0050000000,2,0,1.01,-0.0050000000,0\n"
+            "1e400,EUR,EUR,20011231,,,,464,,,464\n");
+  EXPECT_NE(result.err.find("audit: 2 rows through both paths, 1 differ\naudit EUR -> EUR: 1 "
+                            "rows, 1 differ\n"),
+            std::string::npos)
+      << result.err;
+}
+
+TEST_F(BatchExactTool, ExactAndAuditExcludeEachOther) {
+  const std::string ledger = (dir_.path() / "ledger.csv").string();
+  testsupport::WriteFile(ledger, "amount,from,to\n1,EUR,EUR\n");
+  const clitest::RunResult result = clitest::RunTool({"batch", ledger, "--exact", "--audit"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("--exact excludes --audit"), std::string::npos) << result.err;
 }
 
 }  // namespace
