@@ -137,20 +137,24 @@ RowConverter::Outcome RowConverter::ConvertFields(const CsvRecord& record, char 
 
 void RowConverter::AppendExactColumns(const Outcome& row, std::string& out) const {
   // A row that never reached the conversions has the same code on both paths.
+  // Written on the stack in one pass, as the four columns before them.
   const char delimiter = format_.delimiter;
+  constexpr std::size_t kCodeRoom = 16;
+  char columns[2 * kPlainConversionRoom + kCodeRoom + 8];
+  char* p = columns;
   DecimalParts parts;
-  out.push_back(delimiter);
-  if (row.compared && row.exact_code == Rc0000 && SplitDecimal(row.exact_amount, parts)) {
-    AppendPlainDecimal(out, parts);
+  *p++ = delimiter;
+  if (row.compared && row.exact_code == Rc0000) {
+    if (char* end = WriteConversionPlain(row.exact_amount, p, parts)) p = end;
   }
-  out.push_back(delimiter);
-  if (row.compared && row.exact_diff && SplitDecimal(row.exact_round_diff, parts)) {
-    AppendPlainDecimal(out, parts);
+  *p++ = delimiter;
+  if (row.compared && row.exact_diff) {
+    if (char* end = WriteConversionPlain(row.exact_round_diff, p, parts)) p = end;
   }
-  out.push_back(delimiter);
-  char code_text[16];
+  *p++ = delimiter;
   const int32 code = row.compared ? row.exact_code : row.code;
-  out.append(code_text, std::to_chars(code_text, code_text + sizeof code_text, code).ptr);
+  p = std::to_chars(p, p + kCodeRoom, code).ptr;
+  out.append(columns, static_cast<std::size_t>(p - columns));
 }
 
 void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& summary) {
