@@ -32,17 +32,19 @@ int RunCommand(CLI::App& app, int argc, char** argv) {
   return cli::kExitSuccess;
 }
 
-// Output that never reached its reader is a failure, whatever the command
-// did: a full disk, or a pipe whose reader has gone (with SIGPIPE ignored;
-// otherwise the signal ends the tool at the write, as any filter).
+// Output that never reached its reader turns a success into a failure: a
+// full disk, or a pipe whose reader has gone (with SIGPIPE ignored;
+// otherwise the signal ends the tool at the write, as any filter). A
+// command that failed has said why already.
 int FinishOutput(int status) {
   errno = 0;
   std::cout.flush();
-  if (std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  const bool written = std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (written || status != cli::kExitSuccess) return status;
   const int error = errno;
   std::cerr << "error: cannot write the standard output"
             << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
-  return status == cli::kExitSuccess ? cli::kExitFailure : status;
+  return cli::kExitFailure;
 }
 
 }  // namespace
