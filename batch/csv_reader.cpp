@@ -1,6 +1,7 @@
 #include "batch/csv_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -10,6 +11,20 @@ namespace {
 constexpr char kQuote = '"';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
+constexpr std::uint64_t kQuoteWord = kEveryByte * static_cast<unsigned char>(kQuote);
+constexpr std::uint64_t kLineFeedWord = kEveryByte * static_cast<unsigned char>(kLineFeed);
+constexpr std::uint64_t kCarriageReturnWord =
+    kEveryByte * static_cast<unsigned char>(kCarriageReturn);
+
+// The high bit of exactly the zero bytes of v: adding 0x7F to the low seven
+// bits of a byte carries into its high bit unless they are all zero, and
+// never into the next byte.
+constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
+  return ~(((v & kLowBits) + kLowBits) | v | kLowBits);
+}
 
 int64 CountLineFeeds(std::string_view text) {
   return static_cast<int64>(std::count(text.begin(), text.end(), kLineFeed));
@@ -30,8 +45,50 @@ std::string_view UnescapedValue(const CsvField& field, std::string& scratch) {
 CsvParser::CsvParser(std::string_view text, char delimiter, int64 first_line)
     : text_(text), delimiter_(delimiter), line_(first_line) {
   assert(delimiter != kQuote && delimiter != kLineFeed && delimiter != kCarriageReturn);
+  delimiter_word_ = kEveryByte * static_cast<unsigned char>(delimiter);
   for (const char c : {delimiter, kLineFeed, kCarriageReturn, kQuote}) {
     ends_field_[static_cast<unsigned char>(c)] = true;
+  }
+}
+
+bool CsvParser::NextPlain(CsvRecord& record) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    // Eight bytes at a time: a mask with the high bit of each byte that is
+    // a delimiter, a line feed, or one of the bytes the plain path leaves
+    // to the full parser (a quote, a carriage return).
+    const char* data = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t field_start = position_;
+    for (std::size_t p = position_; p + sizeof(std::uint64_t) <= size; p += sizeof(std::uint64_t)) {
+      std::uint64_t word;
+      std::memcpy(&word, data + p, sizeof word);
+      const std::uint64_t line_feeds = ZeroBytes(word ^ kLineFeedWord);
+      // The bytes of the word that belong to the record: up to its line feed.
+      const std::uint64_t inside =
+          line_feeds == 0 ? ~std::uint64_t{0} : (line_feeds & -line_feeds) - 1;
+      if ((ZeroBytes(word ^ kQuoteWord) | ZeroBytes(word ^ kCarriageReturnWord)) & inside) {
+        return false;
+      }
+      for (std::uint64_t delimiters = ZeroBytes(word ^ delimiter_word_) & inside; delimiters != 0;
+           delimiters &= delimiters - 1) {
+        const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(delimiters)) / 8;
+        record.fields.push_back({text_.substr(field_start, at - field_start), false});
+        field_start = at + 1;
+      }
+      if (line_feeds != 0) {
+        const std::size_t end = p + static_cast<std::size_t>(std::countr_zero(line_feeds)) / 8;
+        record.fields.push_back({text_.substr(field_start, end - field_start), false});
+        record.raw = text_.substr(position_, end - position_);
+        record.line_end = text_.substr(end, 1);
+        position_ = end + 1;
+        ++line_;
+        return true;
+      }
+    }
+    // The last bytes of the text are left to the full parser.
+    return false;
   }
 }
 
@@ -60,6 +117,8 @@ bool CsvParser::Next(CsvRecord& record) {
 
   record.fields.clear();
   record.line = line_;
+  if (NextPlain(record)) return true;
+  record.fields.clear();
   const std::size_t start = position_;
   std::size_t p = position_;
   std::size_t line_end_size = 0;

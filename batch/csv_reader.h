@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,12 +62,17 @@ class CsvParser {
 
  private:
   bool Fail(int64 line, std::string message);
+  // The record at position_ when it has no quote and no carriage return
+  // and ends with a line feed, as most do; false, with nothing consumed,
+  // for the full parser to take it.
+  bool NextPlain(CsvRecord& record);
 
   std::string_view text_;
   char delimiter_;
   // The bytes that end an unquoted field's text: the delimiter, CR, LF and
   // the quote (which may not stand inside one).
   std::array<bool, 256> ends_field_{};
+  std::uint64_t delimiter_word_ = 0;  // the delimiter in every byte
   std::size_t position_ = 0;
   int64 line_;
   std::optional<CsvError> error_;

@@ -8,8 +8,6 @@ namespace {
 
 constexpr uint32 kLimbBase = 1000000000;
 constexpr int32 kLimbDigits = 9;
-// Terms of at most this many digits go through the machine-word sum.
-constexpr std::size_t kWordDigits = 18;
 constexpr uint32 kPowersOfTen[kLimbDigits] = {1,      10,      100,      1000,     10000,
                                               100000, 1000000, 10000000, 100000000};
 
@@ -105,9 +103,12 @@ void DecimalTotal::Add(const DecimalParts& number) {
   const int64 scale = static_cast<int64>(number.fraction.size()) - number.exponent;
   // Most terms have few digits: their value in a word, leading zeros and all.
   if (number.integer.size() + number.fraction.size() <= kWordDigits) {
-    int64 value = 0;
-    for (const char c : number.integer) value = value * 10 + (c - '0');
-    for (const char c : number.fraction) value = value * 10 + (c - '0');
+    int64 value = static_cast<int64>(number.significand);
+    if (!number.has_significand) {
+      value = 0;
+      for (const char c : number.integer) value = value * 10 + (c - '0');
+      for (const char c : number.fraction) value = value * 10 + (c - '0');
+    }
     if (value != 0) {
       if (scale > scale_) Rescale(static_cast<int32>(scale));
       if (scale == scale_) {

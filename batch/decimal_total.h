@@ -36,12 +36,13 @@ class DecimalTotal {
   // Moves pending_ into the limbs.
   void Flush();
 
+  // Terms at scale_ with few digits, as most are, summed in a machine word
+  // until the sum would overflow it. First, beside scale_, so that a term
+  // touches one cache line.
+  int64 pending_ = 0;
   int32 scale_ = 0;
   Limbs positive_;
   Limbs negative_;
-  // Terms at scale_ with few digits, as most are, summed in a machine word
-  // until the sum would overflow it.
-  int64 pending_ = 0;
 };
 
 }  // namespace batch

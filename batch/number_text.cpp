@@ -47,6 +47,13 @@ bool SplitDecimal(std::string_view text, DecimalParts& parts) {
     rest.remove_prefix(parts.fraction.size());
   }
   if (parts.integer.empty() && parts.fraction.empty()) return false;
+  if (parts.integer.size() + parts.fraction.size() <= kWordDigits) {
+    std::uint64_t value = 0;
+    for (const char c : parts.integer) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    for (const char c : parts.fraction) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    parts.significand = value;
+    parts.has_significand = true;
+  }
   if (!rest.empty() && (rest[0] == 'e' || rest[0] == 'E')) {
     rest.remove_prefix(1);
     bool negative_exponent = false;
@@ -68,7 +75,8 @@ char* WriteConversionPlain(const char* text, char* out, DecimalParts& parts) {
   const bool negative = *p == '-';
   if (negative) ++p;
   const char* digits = p;
-  while (IsDigit(*p)) ++p;
+  std::uint64_t value = 0;
+  for (; IsDigit(*p); ++p) value = value * 10 + static_cast<std::uint64_t>(*p - '0');
   const auto count = static_cast<std::size_t>(p - digits);
   if (count == 0 || count > kMaxNumberTextLength) return nullptr;
   std::size_t decimals = 0;
@@ -83,6 +91,8 @@ char* WriteConversionPlain(const char* text, char* out, DecimalParts& parts) {
   parts.negative = negative;
   parts.integer = std::string_view(digits, count);
   parts.exponent = -static_cast<int32>(decimals);
+  parts.has_significand = count <= kWordDigits;
+  parts.significand = parts.has_significand ? value : 0;
 
   char* o = out;
   if (negative) *o++ = '-';

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,14 @@ struct DecimalParts {
   std::string_view integer;
   std::string_view fraction;
   int32 exponent = 0;  // saturates at +-kExponentLimit
+  // The digits of integer and fraction as one number, when the splitter
+  // had it at hand: set only when they are at most kWordDigits.
+  bool has_significand = false;
+  std::uint64_t significand = 0;
 };
+
+// The most digits whose number fits a signed 64-bit word whatever they are.
+inline constexpr std::size_t kWordDigits = 18;
 
 inline constexpr int32 kExponentLimit = 100000;
 

@@ -26,6 +26,21 @@ void CutText(std::string_view value, char (&out)[N]) {
   for (std::size_t i = 0; i < n && value[i] != '\0'; ++i) out[i] = value[i];
 }
 
+// CutText for a date, in whole words where it can: the key is read back
+// as one word at once.
+void CutDate(std::string_view value, DateKey& key) {
+  constexpr std::size_t kDate = sizeof(tDate);
+  std::memset(key, 0, sizeof key);
+  std::memcpy(key, value.data(), std::min(value.size(), kDate));
+  // A NUL ends the text early, as strncpy would copy it.
+  for (std::size_t i = 0; i < kDate; ++i) {
+    if (key[i] == '\0') {
+      std::memset(key + i, 0, kDate - i);
+      break;
+    }
+  }
+}
+
 // A market-rate field: empty means no rate, 0.
 int32 ReadRate(std::string_view text, double& rate) {
   rate = 0.0;
@@ -100,7 +115,7 @@ RowConverter::Outcome RowConverter::ConvertFields(const CsvRecord& record, char 
   CutText(Value(record, plan_.from, scratch_[3]), row.from);
   CutText(Value(record, plan_.to, scratch_[4]), row.to);
   DateKey key;
-  CutText(Value(record, plan_.date, scratch_[5]), key);
+  CutDate(Value(record, plan_.date, scratch_[5]), key);
   tDate booking;
   std::memcpy(&booking, key, sizeof booking);
   if (NamesNoDate(booking)) {

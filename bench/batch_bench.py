@@ -15,6 +15,7 @@ in WORKDIR, outside the repository.
 
 Run (after building the bench preset, which also builds the tool and its
 bundled MIRVA.DAT):
+  cmake --preset bench && cmake --build --preset bench
   bench/batch_bench.py --build build-bench
 """
 
@@ -149,7 +150,11 @@ def main():
     results["minimal"] = rate(seconds)
     print(f"minimal converter      {rate(seconds):12,.0f} rows/s  ({seconds:.2f} s)", flush=True)
     for jobs in [int(j) for j in args.jobs.split(",")]:
-        seconds, stderr = timed([tool, "batch", "--data", data, "--jobs", str(jobs), ledger, out])
+        # To standard output like the others: a named output file is also
+        # synced to disk before it takes its name, which costs more than
+        # the conversion is measured for here.
+        seconds, stderr = timed([tool, "batch", "--data", data, "--jobs", str(jobs), ledger],
+                                stdout_path=out)
         results[jobs] = rate(seconds)
         print(f"selvaran batch -j {jobs:<3}  {rate(seconds):12,.0f} rows/s  ({seconds:.2f} s)  "
               f"{stderr.splitlines()[0] if stderr else ''}", flush=True)
