@@ -37,6 +37,13 @@ bool Untouched(const T& field) {
   return std::all_of(bytes, bytes + sizeof field, [](unsigned char b) { return b == kUntouched; });
 }
 
+// The last byte of a text field, which holds the terminator the reader
+// leaves to whoever cleared the block.
+template <std::size_t N>
+bool TerminatorUntouched(const char (&field)[N]) {
+  return static_cast<unsigned char>(field[N - 1]) == kUntouched;
+}
+
 // The fields of the block the reader never writes, whatever it selected.
 void CheckUnwrittenFields(const tMVEB& eb) {
   FUZZ_CHECK(Untouched(eb._EBF.Datum_Ext));
@@ -44,9 +51,9 @@ void CheckUnwrittenFields(const tMVEB& eb) {
   FUZZ_CHECK(Untouched(eb._EBF.Zeit_Ext));
   FUZZ_CHECK(Untouched(eb._EBF.TODR));
   FUZZ_CHECK(Untouched(eb._EBF.Reserve));
-  FUZZ_CHECK(static_cast<unsigned char>(eb._EBF.Version[kVersionBytes]) == kUntouched);
-  FUZZ_CHECK(static_cast<unsigned char>(eb._EBF.Iso_Code_Euro[3]) == kUntouched);
-  FUZZ_CHECK(static_cast<unsigned char>(eb._EBF.Iso_Code_Land_W[3]) == kUntouched);
+  FUZZ_CHECK(TerminatorUntouched(eb._EBF.Version));
+  FUZZ_CHECK(TerminatorUntouched(eb._EBF.Iso_Code_Euro));
+  FUZZ_CHECK(TerminatorUntouched(eb._EBF.Iso_Code_Land_W));
   FUZZ_CHECK(Untouched(eb.Proj.Mode_Res_1) && Untouched(eb.Proj.Mode_Res_2) &&
              Untouched(eb.Proj.Mode_Res_3) && Untouched(eb.Proj.Mode_Res_4));
   FUZZ_CHECK(Untouched(eb.Proj.Reserve));
@@ -59,9 +66,9 @@ void CheckUnwrittenFields(const tMVEB& eb) {
       FUZZ_CHECK(Untouched(entry));
       continue;
     }
-    FUZZ_CHECK(static_cast<unsigned char>(entry.Iso_Code[3]) == kUntouched);
-    FUZZ_CHECK(static_cast<unsigned char>(entry.Whgs_Nr[3]) == kUntouched);
-    FUZZ_CHECK(static_cast<unsigned char>(entry.Land_Schl[3]) == kUntouched);
+    FUZZ_CHECK(TerminatorUntouched(entry.Iso_Code));
+    FUZZ_CHECK(TerminatorUntouched(entry.Whgs_Nr));
+    FUZZ_CHECK(TerminatorUntouched(entry.Land_Schl));
     FUZZ_CHECK(Untouched(entry.Reserve));
   }
 }
