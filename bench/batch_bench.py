@@ -117,6 +117,8 @@ def main():
     parser.add_argument("--seed", type=int, default=2002)
     parser.add_argument("--jobs", default="1,2,4,8", help="comma-separated --jobs counts")
     parser.add_argument("--workdir", help="where the ledger and outputs go (default BUILD/bench)")
+    parser.add_argument("--repeat", type=int, default=3,
+                        help="runs of each program; the fastest counts (the machine is shared)")
     parser.add_argument("--skip-python", action="store_true")
     args = parser.parse_args()
 
@@ -146,18 +148,38 @@ def main():
 
     results = {}
     out = os.path.join(workdir, "out.csv")
-    seconds, _ = timed([minimal], stdin_path=ledger, stdout_path=out)
-    results["minimal"] = rate(seconds)
-    print(f"minimal converter      {rate(seconds):12,.0f} rows/s  ({seconds:.2f} s)", flush=True)
-    for jobs in [int(j) for j in args.jobs.split(",")]:
-        # To standard output like the others: a named output file is also
-        # synced to disk before it takes its name, which costs more than
-        # the conversion is measured for here.
-        seconds, stderr = timed([tool, "batch", "--data", data, "--jobs", str(jobs), ledger],
-                                stdout_path=out)
-        results[jobs] = rate(seconds)
-        print(f"selvaran batch -j {jobs:<3}  {rate(seconds):12,.0f} rows/s  ({seconds:.2f} s)  "
-              f"{stderr.splitlines()[0] if stderr else ''}", flush=True)
+    jobs_counts = [int(j) for j in args.jobs.split(",")]
+    # To standard output like the others: a named output file is also
+    # synced to disk before it takes its name, which costs more than the
+    # conversion measured here. Rounds alternate the programs, so that a
+    # busy moment of the machine does not fall on one of them only.
+    best = {}
+    first_line = {}
+    for _ in range(args.repeat):
+        seconds, _ = timed([minimal], stdin_path=ledger, stdout_path=out)
+        best["minimal"] = min(best.get("minimal", seconds), seconds)
+        for jobs in jobs_counts:
+            seconds, stderr = timed([tool, "batch", "--data", data, "--jobs", str(jobs), ledger],
+                                    stdout_path=out)
+            best[jobs] = min(best.get(jobs, seconds), seconds)
+            first_line[jobs] = stderr.splitlines()[0] if stderr else ""
+    results["minimal"] = rate(best["minimal"])
+    print(f"minimal converter      {results['minimal']:12,.0f} rows/s  ({best['minimal']:.2f} s)")
+    for jobs in jobs_counts:
+        results[jobs] = rate(best[jobs])
+        print(f"selvaran batch -j {jobs:<3}  {results[jobs]:12,.0f} rows/s  ({best[jobs]:.2f} s)  "
+              f"{first_line[jobs]}", flush=True)
+    # The same rows in date order: with each date loaded once, the order
+    # should not matter.
+    ordered = ledger.replace(".csv", "-by-date.csv")
+    if not os.path.exists(ordered):
+        subprocess.run(f"(head -n 1 '{ledger}'; tail -n +2 '{ledger}' | LC_ALL=C sort -s -t, -k5,5)"
+                       f" > '{ordered}.tmp'", shell=True, check=True)
+        os.replace(ordered + ".tmp", ordered)
+    seconds = min(timed([tool, "batch", "--data", data, "--jobs", "1", ordered],
+                        stdout_path=out)[0] for _ in range(args.repeat))
+    results["ordered"] = rate(seconds)
+    print(f"  same rows by date -j 1 {results['ordered']:12,.0f} rows/s  ({seconds:.2f} s)")
     if not args.skip_python:
         seconds, rows = python_decimal(ledger, out, rates)
         results["python"] = rate(seconds)
@@ -167,6 +189,7 @@ def main():
     print("\nratios:")
     if 1 in results:
         print(f"  tool 1 job / minimal converter  {results[1] / results['minimal']:.2f}")
+        print(f"  date order / random order       {results['ordered'] / results[1]:.2f}")
         for j in jobs:
             if j != 1:
                 print(f"  speed-up at {j} jobs              {results[j] / results[1]:.2f}")
