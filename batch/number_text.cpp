@@ -177,6 +177,8 @@ char* WritePlainDecimal(char* out, const DecimalParts& parts) {
   const PlainDigits d = PlainDigitsOf(parts);
   char* p = out;
   auto put = [&p](std::string_view piece) {
+    // An empty piece may have no data at all, which memcpy must not see.
+    if (piece.empty()) return;
     std::memcpy(p, piece.data(), piece.size());
     p += piece.size();
   };

@@ -31,7 +31,7 @@ void CutText(std::string_view value, char (&out)[N]) {
 void CutDate(std::string_view value, DateKey& key) {
   constexpr std::size_t kDate = sizeof(tDate);
   std::memset(key, 0, sizeof key);
-  std::memcpy(key, value.data(), std::min(value.size(), kDate));
+  if (!value.empty()) std::memcpy(key, value.data(), std::min(value.size(), kDate));
   // A NUL ends the text early, as strncpy would copy it.
   for (std::size_t i = 0; i < kDate; ++i) {
     if (key[i] == '\0') {
