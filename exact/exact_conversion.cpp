@@ -8,9 +8,12 @@
 #include "exact/scaled.h"
 #include "rdmirva/return_codes.h"
 #include "tarvinel/conversion.h"
+#include "tarvinel/selection.h"
 
 namespace exact {
 namespace {
+
+using namespace tarvinel;  // the selection numbers
 
 constexpr int kIsoLength = 3;
 constexpr char kEuro[] = "EUR";
@@ -19,18 +22,6 @@ constexpr int kEuroDecimals = 3;
 constexpr int kHundredthsDecimals = 2;
 constexpr Decimal kOne = {false, 1, 0};
 
-// Selection numbers: 10 x source class + target class.
-enum : int16 {
-  kEuroToEuro = 0,
-  kEuroToFixed = 1,
-  kEuroToOther = 2,
-  kFixedToEuro = 10,
-  kFixedToFixed = 11,
-  kFixedToOther = 12,
-  kOtherToEuro = 20,
-  kOtherToFixed = 21,
-  kOtherToOther = 22,
-};
 
 bool IsEuro(const char* iso) { return std::strncmp(iso, kEuro, kIsoLength) == 0; }
 

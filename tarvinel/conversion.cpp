@@ -6,6 +6,7 @@
 
 #include "rdmirva/return_codes.h"
 #include "tarvinel/decimal_text.h"
+#include "tarvinel/selection.h"
 
 namespace tarvinel {
 namespace {
@@ -18,18 +19,6 @@ constexpr double kDiffScaleWhole = 1e10;  // whole units -> 10^-10 units
 constexpr char kSuffixHundredths[] = "e-2";
 constexpr char kSuffixDiff[] = "e-10";
 
-// Selection numbers: 10 x source class + target class.
-enum : int16 {
-  kEuroToEuro = 0,
-  kEuroToFixed = 1,
-  kEuroToOther = 2,
-  kFixedToEuro = 10,
-  kFixedToFixed = 11,
-  kFixedToOther = 12,
-  kOtherToEuro = 20,
-  kOtherToFixed = 21,
-  kOtherToOther = 22,
-};
 
 // Class of a code: 0 the euro, 1 with a fixed rate, 2 without.
 int16 Classify(const RateView& rates, const char* iso, int16& index) {
