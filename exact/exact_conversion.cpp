@@ -13,7 +13,7 @@
 namespace exact {
 namespace {
 
-using namespace tarvinel;  // the selection numbers
+using enum tarvinel::Selection;
 
 constexpr int kIsoLength = 3;
 constexpr char kEuro[] = "EUR";
