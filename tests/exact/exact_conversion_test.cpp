@@ -12,31 +12,11 @@
 #include "rdmirva/field.h"
 #include "rdmirva/return_codes.h"
 #include "tarvinel/conversion.h"
+#include "tests/support/rate_table.h"
 
 namespace {
 
-// A result block holding the given rate entries, as the service fills it.
-class RateTable {
- public:
-  RateTable() { ClearRecord(eb_); }
-
-  // kurs is the twelve-character rate text; nks the decimals digit.
-  RateTable& Add(const char* iso, const char* kurs, char nks = '2') {
-    tMVEBKuTa& entry = eb_.Kurs_Tab[eb_.Ind_letzter_Eintr++];
-    std::memcpy(entry.Iso_Code, iso, 3);
-    std::memcpy(entry.Kurs.Sign, kurs, 12);
-    entry.Anzahl_NKS[0] = nks;
-    return *this;
-  }
-  RateTable& Count(int32 n) {
-    eb_.Ind_letzter_Eintr = n;
-    return *this;
-  }
-  const tMVEB& Block() const { return eb_; }
-
- private:
-  tMVEB eb_;
-};
+using testsupport::RateTable;
 
 // Rate 3 (XTR) and 7 (SVN) per euro; CUR 7.4 without minor unit; ZER
 // listed with the zero rate, no minor unit; DEM, FRF and NLG with their

@@ -9,6 +9,7 @@
 
 #include "rdmirva/field.h"
 #include "rdmirva/return_codes.h"
+#include "tests/support/rate_table.h"
 
 namespace {
 
@@ -17,28 +18,7 @@ using tarvinel::ConvertAmount;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// A result block holding the given rate entries, as the service fills it.
-class RateTable {
- public:
-  RateTable() { ClearRecord(eb_); }
-
-  // kurs is the twelve-character rate text; nks the decimals digit.
-  RateTable& Add(const char* iso, const char* kurs, char nks = '2') {
-    tMVEBKuTa& entry = eb_.Kurs_Tab[eb_.Ind_letzter_Eintr++];
-    std::memcpy(entry.Iso_Code, iso, 3);
-    std::memcpy(entry.Kurs.Sign, kurs, 12);
-    entry.Anzahl_NKS[0] = nks;
-    return *this;
-  }
-  RateTable& Count(int32 n) {
-    eb_.Ind_letzter_Eintr = n;
-    return *this;
-  }
-  const tMVEB& Block() const { return eb_; }
-
- private:
-  tMVEB eb_;
-};
+using testsupport::RateTable;
 
 struct Result {
   int16 code;
