@@ -22,7 +22,6 @@ constexpr int kEuroDecimals = 3;
 constexpr int kHundredthsDecimals = 2;
 constexpr Decimal kOne = {false, 1, 0};
 
-
 bool IsEuro(const char* iso) { return std::strncmp(iso, kEuro, kIsoLength) == 0; }
 
 // Class of a code that is not the euro: 1 with a fixed rate, 2 without.

@@ -1,11 +1,11 @@
 #include "rdmirva/reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstring>
-
-#include <sys/stat.h>
 
 #include "rdmirva/count_text.h"
 #include "rdmirva/field.h"

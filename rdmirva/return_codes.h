@@ -42,7 +42,8 @@ inline constexpr ReturnCodeInfo kReturnCodes[] = {
      "no project entry for the application; the first one was used"},
     {Rc01_SpeicherFehler, "0444", "Rc01_SpeicherFehler", "storage failure"},
     {Rc02_KursFehlt, "0462", "Rc02_KursFehlt", "undefined currency selection"},
-    {Rc02_MarktKursNull, "0463", "Rc02_MarktKursNull", "a market rate the conversion needs is zero"},
+    {Rc02_MarktKursNull, "0463", "Rc02_MarktKursNull",
+     "a market rate the conversion needs is zero"},
     {Rc02_NichtDarstellbar, "0464", "Rc02_NichtDarstellbar",
      "an amount or rate is not a finite number, or the result does not fit its text"},
     {Rc03_DateiFehler, "0489", "Rc03_DateiFehler", "the steering-data file cannot be opened"},
@@ -58,5 +59,5 @@ constexpr const ReturnCodeInfo* FindReturnCode(int32 code) {
 }
 
 // The rate written over a currency that has no fixed rate at the booking date.
-inline constexpr taDez4p7 kZeroRate = {{'+'}, {'0', '0', '0', '0'},
-                                       {'0', '0', '0', '0', '0', '0', '0'}, {'\0', '\0'}};
+inline constexpr taDez4p7 kZeroRate = {
+    {'+'}, {'0', '0', '0', '0'}, {'0', '0', '0', '0', '0', '0', '0'}, {'\0', '\0'}};

@@ -19,7 +19,6 @@ constexpr double kDiffScaleWhole = 1e10;  // whole units -> 10^-10 units
 constexpr char kSuffixHundredths[] = "e-2";
 constexpr char kSuffixDiff[] = "e-10";
 
-
 // Class of a code: 0 the euro, 1 with a fixed rate, 2 without.
 int16 Classify(const RateView& rates, const char* iso, int16& index) {
   const uint32 key = CodeKey(iso);
@@ -103,9 +102,8 @@ int16 ConvertAmount(const tMVEB& eb, const char* ISO_in, double dAmount, const c
   return ConvertAmount(rates, ISO_in, dAmount, ISO_out, drate1, drate2, amount_out, round_diff);
 }
 
-int16 ConvertAmount(const RateView& rates, const char* ISO_in, double dAmount,
-                    const char* ISO_out, double drate1, double drate2, char* amount_out,
-                    char* round_diff) {
+int16 ConvertAmount(const RateView& rates, const char* ISO_in, double dAmount, const char* ISO_out,
+                    double drate1, double drate2, char* amount_out, char* round_diff) {
   amount_out[0] = '\0';
   std::memcpy(round_diff, "0", 2);
 

@@ -25,9 +25,8 @@ double RateValue(const tMVEBKuTa& entry);
 // Writes amount_out (empty unless the result is 0) and round_diff ("0"
 // unless the result is 0), each at most kOutputTextSize bytes. Returns 0,
 // 462, 463 or 464. Reads the table only; allocates nothing; throws nothing.
-int16 ConvertAmount(const RateView& rates, const char* ISO_in, double dAmount,
-                    const char* ISO_out, double drate1, double drate2, char* amount_out,
-                    char* round_diff);
+int16 ConvertAmount(const RateView& rates, const char* ISO_in, double dAmount, const char* ISO_out,
+                    double drate1, double drate2, char* amount_out, char* round_diff);
 
 // The same on a result block, prepared for this one call.
 int16 ConvertAmount(const tMVEB& eb, const char* ISO_in, double dAmount, const char* ISO_out,

@@ -20,10 +20,9 @@ double RoundToThousandths(double x);
 
 inline constexpr int kMaxDecimals = 17;
 
-// Writes the fixed-point text of finite x, 0 <= decimals <= kMaxDecimals, with `decimals` places, rounded
-// halves away from zero on the exact value, and a terminator. Returns the
-// text's length, or -1 (writing nothing) when it would not fit `capacity`
-// bytes with its terminator.
+// Writes the fixed-point text of finite x, 0 <= decimals <= kMaxDecimals, with `decimals` places,
+// rounded halves away from zero on the exact value, and a terminator. Returns the text's length, or
+// -1 (writing nothing) when it would not fit `capacity` bytes with its terminator.
 int FormatFixed(double x, int decimals, char* out, std::size_t capacity);
 
 // Writes the text of a finite integer-valued double, as "%.0f" prints it

@@ -7,8 +7,8 @@
 
 #include "rdmirva/booking_date.h"
 #include "rdmirva/return_codes.h"
-#include "tarvinel/loaded_data.h"
 #include "tarvinel/library_state.h"
+#include "tarvinel/loaded_data.h"
 #include "tarvinel/tarvinel.h"
 
 namespace tarvinel {
@@ -100,8 +100,7 @@ int16 Convert(char* ISO_in, double dAmount, char* ISO_out, char* amount_out, dou
   }
   phase[0] = copy.data.phase;
   phase[1] = '\0';
-  return ConvertLoaded(copy.data, ISO_in, dAmount, ISO_out, drate1, drate2, amount_out,
-                       round_diff);
+  return ConvertLoaded(copy.data, ISO_in, dAmount, ISO_out, drate1, drate2, amount_out, round_diff);
 }
 
 }  // namespace

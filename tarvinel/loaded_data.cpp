@@ -52,9 +52,8 @@ int16 LoadSteeringData(const char (&key)[kDateTextSize], LoadedData& out) {
   return rc;
 }
 
-int16 ConvertLoaded(const LoadedData& data, const char* ISO_in, double dAmount,
-                    const char* ISO_out, double drate1, double drate2, char* amount_out,
-                    char* round_diff) {
+int16 ConvertLoaded(const LoadedData& data, const char* ISO_in, double dAmount, const char* ISO_out,
+                    double drate1, double drate2, char* amount_out, char* round_diff) {
   return ConvertAmount(data.rates, ISO_in, dAmount, ISO_out, drate1, drate2, amount_out,
                        round_diff);
 }

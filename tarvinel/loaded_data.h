@@ -35,8 +35,7 @@ int16 LoadSteeringData(const char (&key)[kDateTextSize], LoadedData& out);
 // Converts on loaded data exactly as TARVINEL does after its load; the
 // codes count by their first three characters. Writes amount_out and
 // round_diff (kOutputTextSize bytes each), not the phase.
-int16 ConvertLoaded(const LoadedData& data, const char* ISO_in, double dAmount,
-                    const char* ISO_out, double drate1, double drate2, char* amount_out,
-                    char* round_diff);
+int16 ConvertLoaded(const LoadedData& data, const char* ISO_in, double dAmount, const char* ISO_out,
+                    double drate1, double drate2, char* amount_out, char* round_diff);
 
 }  // namespace tarvinel

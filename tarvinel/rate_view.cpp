@@ -1,8 +1,8 @@
 #include "tarvinel/rate_view.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "tarvinel/conversion.h"
 

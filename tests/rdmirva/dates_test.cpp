@@ -1,11 +1,12 @@
 // The date and time text routines.
+#include "rdmirva/dates.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <ctime>
 #include <string>
 
-#include "rdmirva/dates.h"
 #include "tests/rdmirva/blocks.h"
 
 namespace rdmirva_test {
@@ -30,15 +31,15 @@ TEST_P(SmalItoA, WritesZeroFilledDigitsInsideItsWidthOnly) {
   EXPECT_EQ(buffer, "<<" + c.out + ">>");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, SmalItoA,
-    testing::Values(ItoACase{0, 2, "00"}, ItoACase{7, 2, "07"}, ItoACase{5, 4, "0005"},
-                    ItoACase{123, 4, "0123"}, ItoACase{9999, 4, "9999"},
-                    // Out of range: the lowest digits that fit; a negative
-                    // value gives the characters 48 + its remainders.
-                    ItoACase{12345, 2, "45"}, ItoACase{10000, 4, "0000"}, ItoACase{-7, 2, "0)"},
-                    ItoACase{INT_MAX, 3, "647"}, ItoACase{INT_MIN, 1, "("},
-                    ItoACase{5, 0, ""}));
+INSTANTIATE_TEST_SUITE_P(Dates, SmalItoA,
+                         testing::Values(ItoACase{0, 2, "00"}, ItoACase{7, 2, "07"},
+                                         ItoACase{5, 4, "0005"}, ItoACase{123, 4, "0123"},
+                                         ItoACase{9999, 4, "9999"},
+                                         // Out of range: the lowest digits that fit; a negative
+                                         // value gives the characters 48 + its remainders.
+                                         ItoACase{12345, 2, "45"}, ItoACase{10000, 4, "0000"},
+                                         ItoACase{-7, 2, "0)"}, ItoACase{INT_MAX, 3, "647"},
+                                         ItoACase{INT_MIN, 1, "("}, ItoACase{5, 0, ""}));
 
 std::tm BrokenDown(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   std::tm tm{};
@@ -104,22 +105,22 @@ TEST_P(CompareDates, AgainstBrokenDownTimeGivesTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, CompareDates,
-    testing::Values(
-        CompareCase{"DayAfter", "20010305", "20010306", 1},
-        CompareCase{"DayBefore", "20010305", "20010304", -1},
-        CompareCase{"SameDay", "20010305", "20010305", 0},
-        CompareCase{"YearBeforeMonth", "19991231", "20000101", 1},
-        CompareCase{"MonthBeforeDay", "20000131", "20000201", 1},
-        // A blank counts as the digit -16: the year -17776.
-        CompareCase{"BlanksEarlierThanEveryDigitDate", "00000101", "        ", -1},
-        CompareCase{"DigitsLaterThanBlanks", "        ", "00000101", 1},
-        // A NUL counts as -48; the year sum wraps in 16 bits to 12208.
-        CompareCase{"NulsLaterThanEveryDigitDate", "99991231", "\0\0\0\0\0\0\0\0"s, 1},
-        // 0x8D is -115 as a signed byte: the year sum -163000 wraps to
-        // -31928; read unsigned it would be 27464.
-        CompareCase{"BytesAreSigned", "20010305", "\x8D"
-                                                  "0000101",
-                    -1}),
+    testing::Values(CompareCase{"DayAfter", "20010305", "20010306", 1},
+                    CompareCase{"DayBefore", "20010305", "20010304", -1},
+                    CompareCase{"SameDay", "20010305", "20010305", 0},
+                    CompareCase{"YearBeforeMonth", "19991231", "20000101", 1},
+                    CompareCase{"MonthBeforeDay", "20000131", "20000201", 1},
+                    // A blank counts as the digit -16: the year -17776.
+                    CompareCase{"BlanksEarlierThanEveryDigitDate", "00000101", "        ", -1},
+                    CompareCase{"DigitsLaterThanBlanks", "        ", "00000101", 1},
+                    // A NUL counts as -48; the year sum wraps in 16 bits to 12208.
+                    CompareCase{"NulsLaterThanEveryDigitDate", "99991231", "\0\0\0\0\0\0\0\0"s, 1},
+                    // 0x8D is -115 as a signed byte: the year sum -163000 wraps to
+                    // -31928; read unsigned it would be 27464.
+                    CompareCase{"BytesAreSigned", "20010305",
+                                "\x8D"
+                                "0000101",
+                                -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PhaseCase {

@@ -48,8 +48,7 @@ TEST(ReaderCopy, TakesEveryFieldByTheCopyTablesAndWritesNothingElse) {
   project.StichTag_Geb_Euro = "20010301";
   record.projects = {project};
 
-  const ReadOutcome out =
-      ReadBytes(steerfile::Serialize({record}), Request("01", "TARVINEL"));
+  const ReadOutcome out = ReadBytes(steerfile::Serialize({record}), Request("01", "TARVINEL"));
   ASSERT_EQ(out.rc, Rc0000);
   const tMVEB& eb = out.eb;
 
@@ -130,11 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
     Reader, ProjectSearch,
     testing::Values(
         ProjectCase{"ThirdOfThree", {"PROJ_A  ", "PROJ_B  ", "PROJ_C  "}, "PROJ_C  ", {}, 0, 2},
-        ProjectCase{"FirstOfTwoEqualNames", {"OTHER   ", "SAME    ", "SAME    "}, "SAME    ", {},
-                    0, 1},
+        ProjectCase{
+            "FirstOfTwoEqualNames", {"OTHER   ", "SAME    ", "SAME    "}, "SAME    ", {}, 0, 1},
         ProjectCase{"NoMatchTakesFirst", {"PROJ_A  ", "PROJ_B  "}, "NOPE    ", {}, 443, 0},
-        ProjectCase{"BlankNameMatchesBlanksAndSeparator", {"PROJ_A  ", "        "}, "        ",
-                    {}, 0, 1},
+        ProjectCase{
+            "BlankNameMatchesBlanksAndSeparator", {"PROJ_A  ", "        "}, "        ", {}, 0, 1},
         ProjectCase{"NulFilledNameDoesNotMatchBlanks", {"ABC     "}, "ABC", {}, 443, 0},
         ProjectCase{"NoEntriesCountedZero", {"PROJ_A  "}, "PROJ_A  ", "0000", 443, 0},
         ProjectCase{"NoEntriesCountedNegative", {"PROJ_A  "}, "PROJ_A  ", "-001", 443, 0}),
@@ -145,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
 // entry beyond the buffer would be read from outside it.
 struct MissingEntryCase {
   const char* name;
-  std::size_t entries;     // entries written, named "PROJ_0" ...
-  const char* nProjs;      // the count in the header
-  std::size_t file_cut;    // bytes of the record written, 0 for all
+  std::size_t entries;   // entries written, named "PROJ_0" ...
+  const char* nProjs;    // the count in the header
+  std::size_t file_cut;  // bytes of the record written, 0 for all
   std::string requested;
   int32 rc;
 };
@@ -180,8 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         MissingEntryCase{"EntryAcrossTheBufferEnd", 7, "0007", 0, "PROJ_5  ", 443},
         MissingEntryCase{"EntryBehindTheBuffer", 7, "0007", 0, "PROJ_6  ", 443},
         MissingEntryCase{"MoreCountedThanWritten", 2, "0009", 0, "\0\0\0\0\0\0\0\0\0"s, 443},
-        MissingEntryCase{"EntryCutByTheEndOfTheFile", 2, "0002", kEntry(1) + 20, "PROJ_1  ",
-                         443},
+        MissingEntryCase{"EntryCutByTheEndOfTheFile", 2, "0002", kEntry(1) + 20, "PROJ_1  ", 443},
         MissingEntryCase{"EntryEndingAtTheEndOfTheFile", 2, "0002", kEntry(2), "PROJ_1  ", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -75,13 +75,12 @@ TEST_P(SeparatorSet, EndsFieldsWhereverItsCharactersStand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reader, SeparatorSet,
-    testing::Values(
-        SeparatorCase{"Semicolons", ";;", ";;", "a\0b|c"s, "d\0e\0f"s, "\0\0"s, 0},
-        SeparatorCase{"OtherPair", "|#", "|#", "a;b\0c"s, "d\0e\0f"s, "\0\0"s, 0},
-        SeparatorCase{"FirstByteNulTranslatesNothing", "\0;"s, ";;", "a;b|c", "d\re\nf", ";;",
-                      443},
-        SeparatorCase{"SecondByteNulLeavesOneCharacter", ";\0"s, ";:", "a\0b|c"s, "d\re\nf",
-                      "\0:"s, 0}),
+    testing::Values(SeparatorCase{"Semicolons", ";;", ";;", "a\0b|c"s, "d\0e\0f"s, "\0\0"s, 0},
+                    SeparatorCase{"OtherPair", "|#", "|#", "a;b\0c"s, "d\0e\0f"s, "\0\0"s, 0},
+                    SeparatorCase{"FirstByteNulTranslatesNothing", "\0;"s, ";;", "a;b|c", "d\re\nf",
+                                  ";;", 443},
+                    SeparatorCase{"SecondByteNulLeavesOneCharacter", ";\0"s, ";:", "a\0b|c"s,
+                                  "d\re\nf", "\0:"s, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The two bytes behind the rate text become the rate's ONull.

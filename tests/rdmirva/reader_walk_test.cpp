@@ -42,8 +42,8 @@ class VersionWalk : public testing::TestWithParam<VersionCase> {};
 
 TEST_P(VersionWalk, SelectsFirstRecordOfRequestedVersion) {
   const VersionCase& c = GetParam();
-  const ReadOutcome out = ReadBytes(steerfile::Serialize(NumberedRecords(c.versions)),
-                                    Request(c.requested));
+  const ReadOutcome out =
+      ReadBytes(steerfile::Serialize(NumberedRecords(c.versions)), Request(c.requested));
   EXPECT_EQ(out.rc, c.rc);
   EXPECT_TRUE(out.closed);
   if (c.selected < 0) {
@@ -148,7 +148,8 @@ TEST_P(ShortRecLen, EndsTheWalk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, ShortRecLen,
-                         testing::Values("00000000", "00000023", "-0000100", "ABCDEFGH", "        "));
+                         testing::Values("00000000", "00000023", "-0000100", "ABCDEFGH",
+                                         "        "));
 
 // A stream that ends before the size it reported (a file cut short after it
 // was measured): the bytes of a header read in part are no header.

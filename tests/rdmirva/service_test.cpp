@@ -1,5 +1,7 @@
 // The service entry: its checks, where it finds the file, the stamp, the
 // phase of the booking date, the zero rates and the phase flags.
+#include "rdmirva/service.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -11,7 +13,6 @@
 
 #include "rdmirva/rdmirva.h"
 #include "rdmirva/return_codes.h"
-#include "rdmirva/service.h"
 #include "tests/rdmirva/blocks.h"
 #include "tests/support/environment.h"
 
@@ -25,9 +26,9 @@ std::time_t At() {
   return T;
 }
 
-constexpr std::time_t kJune15Noon2001 = 992606400;        // 2001-06-15 12:00:00 UTC
-constexpr std::time_t kNewYearsEve2001 = 1009841400;      // 2001-12-31 23:30:00 UTC
-constexpr std::time_t kLeapDay2040 = 2214129600;          // 2040-02-29 12:00:00 UTC
+constexpr std::time_t kJune15Noon2001 = 992606400;    // 2001-06-15 12:00:00 UTC
+constexpr std::time_t kNewYearsEve2001 = 1009841400;  // 2001-12-31 23:30:00 UTC
+constexpr std::time_t kLeapDay2040 = 2214129600;      // 2040-02-29 12:00:00 UTC
 constexpr std::time_t kNoLocalTime = std::numeric_limits<std::time_t>::max();
 
 const std::string kZeroRate = "+00000000000\0\0"s;
@@ -101,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderCase{"VersionIsTwoRawBytes", "1 ", "Tarvinel", false, 441, "0441Z"},
                     HeaderCase{"EmptyModule", "01", "", false, 401, "0401Z"},
                     HeaderCase{"BlankModule", "01", "        ", false, 401, "0401Z"},
-                    HeaderCase{"ModuleBeginningWithBlank", "01", " Tarvine", false, 401,
-                               "0401Z"},
+                    HeaderCase{"ModuleBeginningWithBlank", "01", " Tarvine", false, 401, "0401Z"},
                     HeaderCase{"ThirdVersionByteNotLookedAt", "01X", "Tarvinel", false, 0,
                                "0000\0"s},
                     HeaderCase{"AnyFirstCharacterNamesAModule", "01", "x", false, 0, "0000\0"s},

@@ -1,11 +1,12 @@
 // The writer of steering-data files lays its records out as the reader
 // expects them.
+#include "steerfile/steerfile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "rdmirva/file_records.h"
-#include "steerfile/steerfile.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ TEST(Steerfile, WritesPrefixHeaderFieldsAndEntriesAtTheirOffsets) {
                 "    ;;            ;;    ;;    ;;        ;;  ;;" + std::string(16, ' ') + ";;");
   EXPECT_EQ(bytes.substr(kFilePrefixLength + kProjsOffset, sizeof(tpdfProj)),
             "        ;;P ;;" + std::string(18, ' ') + ";;" + std::string(18, ' ') + ";;" +
-                "    ;;JJNNNN    ;;19990101;;20020101;;20010101;;" + std::string(32, ' ') +
-                ";;");
+                "    ;;JJNNNN    ;;19990101;;20020101;;20010101;;" + std::string(32, ' ') + ";;");
   EXPECT_EQ(bytes.substr(kFilePrefixLength + length - 3, 3), "end");
 }
 

@@ -69,7 +69,7 @@ TEST(Allocation, CachedCallsAllocateNothing) {
     const char* to;
     double drate1, drate2;
   };
-  const Call calls[] = {{"DEM", "EUR", 0, 0}, {"EUR", "ITL", 0, 0}, {"DEM", "ITL", 0, 0},
+  const Call calls[] = {{"DEM", "EUR", 0, 0},   {"EUR", "ITL", 0, 0},     {"DEM", "ITL", 0, 0},
                         {"USD", "DEM", 1.1, 0}, {"USD", "GBP", 1.1, 0.9}, {"XXX", "DEM", 0, 0}};
   char in[4], out[4], date[9], amount[TARVINEL_TEXT_SIZE], phase[2], diff[TARVINEL_TEXT_SIZE];
   auto run = [&](const Call& c, double value) {

@@ -13,7 +13,8 @@ typedef int16_t (*tarvinel_fn)(char*, double, char*, char*, double, double, char
 static int failures = 0;
 
 static void expect(tarvinel_fn convert, const char* from, double amount, const char* to,
-                   const char* date, int16_t code, const char* amount_text, const char* phase_text) {
+                   const char* date, int16_t code, const char* amount_text,
+                   const char* phase_text) {
   char iso_in[8], iso_out[8], date_text[16];
   char amount_out[TARVINEL_TEXT_SIZE], phase[2], round_diff[TARVINEL_TEXT_SIZE];
   strcpy(iso_in, from);

@@ -37,7 +37,8 @@ Result Convert(const tMVEB& eb, const char* from, double amount, const char* to,
   char iso_out[4] = {};
   std::strncpy(iso_in, from, 3);
   std::strncpy(iso_out, to, 3);
-  const int16 code = ConvertAmount(eb, iso_in, amount, iso_out, drate1, drate2, amount_out, round_diff);
+  const int16 code =
+      ConvertAmount(eb, iso_in, amount, iso_out, drate1, drate2, amount_out, round_diff);
   return {code, amount_out, round_diff};
 }
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "steerfile/steerfile.h"
-#include "tests/support/environment.h"
 #include "tarvinel/tarvinel.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ Call Convert(const std::string& from, double amount, const std::string& to, cons
   return {code, amount_out, phase, round_diff};
 }
 
-steerfile::Rate MakeRate(const char* iso, const char* kurs, const char* accession, const char* nks) {
+steerfile::Rate MakeRate(const char* iso, const char* kurs, const char* accession,
+                         const char* nks) {
   steerfile::Rate rate;
   rate.Iso_Code = iso;
   rate.Kurs_s4p7 = kurs;
@@ -190,7 +191,8 @@ TEST_F(EntryTest, CutsCodesAndDateInTheCallersBuffers) {
 TEST_F(EntryTest, NullArgumentsGive403AndNothingIsWrittenThroughThem) {
   Write(EuroRecord());
   char iso_in[] = "DEMX", iso_out[] = "EURX", date[] = "20000615";
-  char amount_out[TARVINEL_TEXT_SIZE] = "old", phase[2] = "x", round_diff[TARVINEL_TEXT_SIZE] = "old";
+  char amount_out[TARVINEL_TEXT_SIZE] = "old", phase[2] = "x",
+       round_diff[TARVINEL_TEXT_SIZE] = "old";
   EXPECT_EQ(TARVINEL(iso_in, 1, iso_out, amount_out, 0, 0, date, phase, nullptr), 403);
   EXPECT_STREQ(iso_in, "DEM");
   EXPECT_STREQ(amount_out, "");

@@ -77,12 +77,23 @@ Result Reference(const tMVEB& eb, const char* in, double amount, const char* out
   double a = amount;
   double used[2] = {0.0, 0.0};  // the rates the path uses, tested for finiteness
   switch (selection) {
-    case 0: break;
-    case 1: a = a * (used[0] = rate(out_index)); break;
-    case 2: a = a * (used[0] = r2); break;
-    case 10: a = a / (used[0] = rate(in_index)); break;
-    case 11: a = ReferenceThousandths(a / (used[0] = rate(in_index))) * (used[1] = rate(out_index)); break;
-    case 12: a = ReferenceThousandths(a / (used[0] = rate(in_index))) * (used[1] = r2); break;
+    case 0:
+      break;
+    case 1:
+      a = a * (used[0] = rate(out_index));
+      break;
+    case 2:
+      a = a * (used[0] = r2);
+      break;
+    case 10:
+      a = a / (used[0] = rate(in_index));
+      break;
+    case 11:
+      a = ReferenceThousandths(a / (used[0] = rate(in_index))) * (used[1] = rate(out_index));
+      break;
+    case 12:
+      a = ReferenceThousandths(a / (used[0] = rate(in_index))) * (used[1] = r2);
+      break;
     case 20:
       if (r1 == 0.0) return {Rc02_MarktKursNull, "", "0"};
       a = a / (used[0] = r1);
@@ -95,7 +106,8 @@ Result Reference(const tMVEB& eb, const char* in, double amount, const char* out
       if (r1 == 0.0 || r2 == 0.0) return {Rc02_MarktKursNull, "", "0"};
       a = ReferenceThousandths(a / (used[0] = r1)) * (used[1] = r2);
       break;
-    default: return {Rc02_KursFehlt, "", "0"};
+    default:
+      return {Rc02_KursFehlt, "", "0"};
   }
   if (!std::isfinite(used[0]) || !std::isfinite(used[1]) || !std::isfinite(a)) return none;
 
@@ -113,8 +125,7 @@ Result Fast(const tarvinel::RateView& rates, const char* in, double amount, cons
             double r1, double r2) {
   char amount_out[kTextSize];
   char round_diff[kTextSize];
-  const int16 rc =
-      tarvinel::ConvertAmount(rates, in, amount, out, r1, r2, amount_out, round_diff);
+  const int16 rc = tarvinel::ConvertAmount(rates, in, amount, out, r1, r2, amount_out, round_diff);
   return {rc, amount_out, round_diff};
 }
 
@@ -147,26 +158,36 @@ class RandomCalls {
   // Amounts of every size, cents, ties at three decimals and odd values.
   double Amount() {
     switch (Pick(0, 6)) {
-      case 0: return Pick(0, 100000000) / 100.0;
-      case 1: return -Pick(0, 100000) / 100.0;
-      case 2: return (Pick(0, 2000000) * 2 + 1) / 2000.0;  // xxx.xxx5
-      case 3: return std::ldexp(Unit(), Pick(-30, 80));
-      case 4: return Pick(0, 1) ? -0.0 : 0.0;
+      case 0:
+        return Pick(0, 100000000) / 100.0;
+      case 1:
+        return -Pick(0, 100000) / 100.0;
+      case 2:
+        return (Pick(0, 2000000) * 2 + 1) / 2000.0;  // xxx.xxx5
+      case 3:
+        return std::ldexp(Unit(), Pick(-30, 80));
+      case 4:
+        return Pick(0, 1) ? -0.0 : 0.0;
       case 5: {
         const double odd[] = {std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300, 5e-324};
         return odd[Pick(0, std::size(odd) - 1)];
       }
-      default: return Unit() * 1e4;
+      default:
+        return Unit() * 1e4;
     }
   }
 
   double MarketRate() {
     switch (Pick(0, 5)) {
-      case 0: return 0.0;
-      case 1: return std::numeric_limits<double>::infinity();
-      case 2: return std::ldexp(Unit(), Pick(-40, 40));
-      default: return Pick(1, 2000000) / 10000.0;
+      case 0:
+        return 0.0;
+      case 1:
+        return std::numeric_limits<double>::infinity();
+      case 2:
+        return std::ldexp(Unit(), Pick(-40, 40));
+      default:
+        return Pick(1, 2000000) / 10000.0;
     }
   }
 
@@ -177,11 +198,16 @@ class RandomCalls {
   // Mostly well-formed rate texts; some zero, signed, blank or cut short.
   std::string Kurs() {
     switch (Pick(0, 7)) {
-      case 0: return "+00000000000";
-      case 1: return "-00019558300";
-      case 2: return " 12345";
-      case 3: return "+1e3";
-      case 4: return "x";
+      case 0:
+        return "+00000000000";
+      case 1:
+        return "-00019558300";
+      case 2:
+        return " 12345";
+      case 3:
+        return "+1e3";
+      case 4:
+        return "x";
       default: {
         std::string digits = "+";
         for (int i = 0; i < 11; ++i) digits += static_cast<char>('0' + Pick(0, 9));
