@@ -1,12 +1,10 @@
 #include "cli/batch_command.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,18 +13,15 @@
 
 #include "batch/batch_run.h"
 #include "batch/byte_stream.h"
-#include "batch/progress_line.h"
-#include "batch/replacing_file.h"
 #include "batch/summary_report.h"
 #include "cli/command_args.h"
 #include "cli/data_location.h"
 #include "cli/exit_status.h"
-#include "cli/replacing_output.h"
+#include "cli/output_file.h"
+#include "cli/progress_line.h"
 
 namespace cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr char kStandardStream[] = "-";
 constexpr unsigned kMaxJobs = 256;
@@ -98,56 +93,6 @@ void CheckValues(const BatchCommandOptions& options) {
   }
 }
 
-// The output: standard output, a device or pipe written as it comes, or
-// a file that appears only once the run has succeeded.
-class Output {
- public:
-  explicit Output(const std::string& name) : name_(name) {
-    if (name == kStandardStream) {
-      sink_ = std::make_unique<batch::FileSink>(stdout);
-      return;
-    }
-    struct stat existing;
-    if (stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-      direct_ = std::fopen(name.c_str(), "wb");
-      if (direct_ == nullptr) Stop("cannot open " + name + ": " + std::strerror(errno));
-      sink_ = std::make_unique<batch::FileSink>(direct_);
-      return;
-    }
-    // A link is followed, so that the file it names is replaced, not the link.
-    std::error_code ignored;
-    const fs::path target = fs::weakly_canonical(name, ignored);
-    file_ = std::make_unique<batch::ReplacingFile>(target.empty() ? name : target.string());
-    if (file_->file() == nullptr) Stop(file_->error());
-    sink_ = std::make_unique<batch::FileSink>(file_->file());
-  }
-  ~Output() {
-    if (direct_ != nullptr) std::fclose(direct_);
-  }
-
-  batch::ByteSink& sink() { return *sink_; }
-
-  // Completes the output; an error text when it cannot be.
-  std::optional<std::string> Finish() {
-    if (file_) {
-      if (!file_->Commit()) return file_->error();
-      return std::nullopt;
-    }
-    std::FILE* stream = direct_ != nullptr ? direct_ : stdout;
-    if (std::fflush(stream) != 0 || std::ferror(stream)) {
-      return "cannot write " + (name_ == kStandardStream ? std::string("the output") : name_) +
-             ": " + std::strerror(errno);
-    }
-    return std::nullopt;
-  }
-
- private:
-  std::string name_;
-  std::FILE* direct_ = nullptr;
-  std::unique_ptr<batch::ReplacingFile> file_;
-  std::unique_ptr<batch::FileSink> sink_;
-};
-
 void RunBatchCommand(const BatchCommandOptions& options) {
   CheckValues(options);
   batch::BatchOptions run = RunOptionsOf(options);
@@ -159,16 +104,23 @@ void RunBatchCommand(const BatchCommandOptions& options) {
     if (input == nullptr) Stop("cannot open " + options.input + ": " + std::strerror(errno));
   }
   batch::FileSource source(input);
-  Output output(options.output);
+  // Standard output, a terminal, pipe or device written as the rows come,
+  // or a file that takes its name only once the run has succeeded.
+  std::unique_ptr<OutputFile> output =
+      options.output == kStandardStream
+          ? std::make_unique<OutputFile>()
+          : std::make_unique<OutputFile>(options.output, SpecialTarget::kWriteDirectly);
+  if (output->stream() == nullptr) Stop(output->error());
+  batch::FileSink sink(output->stream());
 
-  std::optional<batch::ProgressLine> progress;
+  std::optional<ProgressLine> progress;
   if (isatty(fileno(stderr))) {
     progress.emplace(stderr, source.size());
     run.progress = [&progress](std::uint64_t rows, std::uint64_t bytes) {
       progress->Update(rows, bytes);
     };
   }
-  const batch::BatchOutcome outcome = batch::RunBatch(source, output.sink(), run);
+  const batch::BatchOutcome outcome = batch::RunBatch(source, sink, run);
   if (progress) progress->Finish();
   if (input != stdin) std::fclose(input);
 
@@ -177,10 +129,11 @@ void RunBatchCommand(const BatchCommandOptions& options) {
     // The output file, if any, is not created: it would be half a ledger.
     Stop(input_name + ": " + batch::Describe(*outcome.error));
   }
-  if (auto error = output.Finish()) Stop(*error);
+  if (const std::string error = InstallAll({output.get()}); !error.empty()) Stop(error);
   std::cerr << batch::SummaryText(outcome.summary);
   if (!options.summary.empty()) {
-    const std::string error = WriteReplacing(options.summary, batch::SummaryJson(outcome.summary));
+    const std::string error = WriteWhole(options.summary, batch::SummaryJson(outcome.summary),
+                                         SpecialTarget::kWriteDirectly);
     if (!error.empty()) Stop(error);
   }
   if (outcome.summary.rows_failed() != 0) ExitWith(kExitFailure);

@@ -5,7 +5,7 @@
 #include "cli/data_command.h"
 #include "cli/exit_status.h"
 #include "cli/file_bytes.h"
-#include "cli/replacing_output.h"
+#include "cli/output_file.h"
 #include "steerfile/check.h"
 #include "steerfile/toml_source.h"
 
@@ -75,7 +75,7 @@ void RunBuild(const BuildOptions& options) {
     ExitWith(kExitUsage);
   }
 
-  error = WriteReplacing(options.output, bytes);
+  error = WriteWhole(options.output, bytes, SpecialTarget::kRefuse);
   if (!error.empty()) {
     std::cerr << "error: " << error << "; no file written\n";
     ExitWith(kExitFailure);

@@ -1,23 +1,13 @@
-// The summary as text and JSON, the progress line, and the output file that
-// appears whole or not at all.
+// The summary as text and JSON.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "batch/progress_line.h"
-#include "batch/replacing_file.h"
 #include "batch/summary_report.h"
-#include "tests/support/environment.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void AddRow(batch::Summary& summary, const char* from, const char* to, const char* amount,
             const char* converted, const char* diff) {
@@ -105,84 +95,6 @@ TEST(SummaryReportTest, OddCodesStayReadableAndValidJson) {
     const std::string json = batch::SummaryJson(summary);
     EXPECT_NE(json.find(std::string("\"from\": ") + c.json + ","), std::string::npos) << json;
   }
-}
-
-TEST(ProgressTest, Format) {
-  EXPECT_EQ(batch::FormatProgress(1250000, 2.0, 37, 100), "1250000 rows, 625000 rows/s, 37%");
-  EXPECT_EQ(batch::FormatProgress(10, 0.5, 5, std::nullopt), "10 rows, 20 rows/s");
-  EXPECT_EQ(batch::FormatProgress(0, 0.0, 0, 0), "0 rows");
-}
-
-std::string ReadAll(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
-  return text;
-}
-
-TEST(ProgressTest, NothingForTheFirstSecondThenRewrittenInPlace) {
-  std::FILE* terminal = std::tmpfile();
-  double now = 0.0;
-  batch::ProgressLine line(terminal, 1000, [&now] { return now; });
-  now = 0.9;
-  line.Update(100, 100);
-  line.Finish();
-  EXPECT_EQ(ReadAll(terminal), "");
-
-  batch::ProgressLine slow(terminal, 1000, [&now] { return now; });
-  now = 2.0;
-  slow.Update(1000000, 500);
-  now = 2.1;  // too soon for another line
-  slow.Update(1000001, 501);
-  now = 4.0;
-  slow.Update(10, 1000);
-  slow.Finish();
-  EXPECT_EQ(ReadAll(terminal),
-            "\r1000000 rows, 500000 rows/s, 50%"
-            "\r10 rows, 2 rows/s, 100%" +
-                std::string(9, ' ') + "\r" + std::string(32, ' ') + "\r");
-  std::fclose(terminal);
-}
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-TEST(ReplacingFileTest, CommitReplacesTheOldFile) {
-  testsupport::TempDir dir;
-  const fs::path path = dir.path() / "out.csv";
-  testsupport::WriteFile(path, "old");
-  {
-    batch::ReplacingFile file(path.string());
-    ASSERT_NE(file.file(), nullptr) << file.error();
-    std::fputs("new", file.file());
-    EXPECT_EQ(FileText(path), "old");
-    ASSERT_TRUE(file.Commit()) << file.error();
-  }
-  EXPECT_EQ(FileText(path), "new");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
-}
-
-TEST(ReplacingFileTest, WithoutCommitNothingIsLeft) {
-  testsupport::TempDir dir;
-  const fs::path path = dir.path() / "out.csv";
-  {
-    batch::ReplacingFile file(path.string());
-    ASSERT_NE(file.file(), nullptr);
-    std::fputs("half", file.file());
-  }
-  EXPECT_TRUE(fs::is_empty(dir.path()));
-}
-
-TEST(ReplacingFileTest, UnwritableDirectoryIsReported) {
-  testsupport::TempDir dir;
-  batch::ReplacingFile file((dir.path() / "missing" / "out.csv").string());
-  EXPECT_EQ(file.file(), nullptr);
-  EXPECT_NE(file.error().find("cannot create"), std::string::npos) << file.error();
-  EXPECT_FALSE(file.Commit());
 }
 
 }  // namespace

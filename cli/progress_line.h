@@ -10,9 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "rdmirva/types.h"
-
-namespace batch {
+namespace cli {
 
 // "1250000 rows, 612345 rows/s, 37%" (without the share when size is unknown).
 std::string FormatProgress(std::uint64_t rows, double seconds, std::uint64_t bytes,
@@ -38,4 +36,4 @@ class ProgressLine {
   std::size_t width_ = 0;  // of the line on screen
 };
 
-}  // namespace batch
+}  // namespace cli

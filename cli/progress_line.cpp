@@ -1,9 +1,9 @@
-#include "batch/progress_line.h"
+#include "cli/progress_line.h"
 
 #include <algorithm>
 #include <chrono>
 
-namespace batch {
+namespace cli {
 namespace {
 
 constexpr double kQuietSeconds = 1.0;    // no line for a run shorter than this
@@ -61,4 +61,4 @@ void ProgressLine::Finish() {
   width_ = 0;
 }
 
-}  // namespace batch
+}  // namespace cli
