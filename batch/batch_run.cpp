@@ -32,6 +32,7 @@ TodayKey ResolveToday() {
 
 // What every chunk's conversion shares.
 struct RunContext {
+  explicit RunContext(const std::string& steering_file) : cache(steering_file) {}
   ColumnPlan plan;
   RowFormat format;
   SteeringCache cache;
@@ -240,7 +241,7 @@ BatchOutcome RunBatch(ByteSource& input, ByteSink& output, const BatchOptions& o
         BatchError{0, "the delimiter cannot be a quote, a line break or a character of a number"};
     return outcome;
   }
-  RunContext run;
+  RunContext run(options.steering_file);
   run.today = ResolveToday();
   ChunkReader reader(input, options.chunk_bytes, options.max_record_bytes);
   auto first = std::make_unique<Job>();

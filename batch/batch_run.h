@@ -30,6 +30,8 @@ struct BatchOptions {
   std::size_t max_record_bytes = kDefaultMaxRecordBytes;
   // The double path, the exact path, or both side by side (kAuditColumns).
   ConversionPath path = ConversionPath::kDouble;
+  // The steering-data file every row's date is loaded from.
+  std::string steering_file;
   // Called after each chunk written, with the rows and the input bytes done.
   std::function<void(std::uint64_t rows, std::uint64_t bytes)> progress;
 };

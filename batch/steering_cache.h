@@ -1,59 +1,24 @@
-// The steering data of the booking dates a run meets, each date loaded
-// once and kept for the run, so that the cost of a ledger does not depend
-// on the order of its dates. Shared read-only by the run's threads.
+// Each converter thread's memo of the booking dates it meets, in front of
+// the run's shared cache of steering data.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "batch/key_table.h"
 #include "rdmirva/types.h"
-#include "tarvinel/loaded_data.h"
+#include "tarvinel/date_cache.h"
 
 namespace batch {
 
-// A load key as ResolveDateKey writes it: eight characters, NUL-padded.
-using DateKey = char[tarvinel::kDateTextSize];
-
-// What a row of a date converts with.
-struct DateData {
-  int16 code = 0;     // the load's result; a row of the date gets it unless it is 0
-  char phase = '\0';  // the phase text; '\0' after a failed load
-  const tarvinel::LoadedData* data = nullptr;  // null after a failed load
-};
-
-// Beyond this many dates (far more than a ledger's calendar holds), new
-// dates are loaded for each row instead of kept, so that memory stays
-// bounded whatever the date column holds.
-inline constexpr std::size_t kMaxCachedDates = std::size_t{1} << 18;
-
-class SteeringCache {
- public:
-  // The data of a date, loaded on its first use and only then. Safe to
-  // call from several threads; the data stay valid and unchanged as long
-  // as the cache.
-  DateData Find(const DateKey& key);
-
-  // Loads made so far, failed ones included.
-  std::size_t loads() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::condition_variable loaded_;
-  std::unordered_map<std::uint64_t, DateData> dates_;
-  std::unordered_set<std::uint64_t> loading_;
-  // Dates with the same rate table share one copy: the conversion reads
-  // only the rate table of the loaded data, the phase is kept per date.
-  std::unordered_map<std::string, std::unique_ptr<tarvinel::LoadedData>> tables_;
-  std::size_t loads_ = 0;
-};
+// The run's shared cache: every date of the run loaded once from the
+// run's steering-data file.
+using SteeringCache = tarvinel::DateCache;
+using DateKey = tarvinel::DateKey;
+using DateData = tarvinel::DateData;
+using tarvinel::kMaxCachedDates;
+using tarvinel::PackDateKey;
 
 // One thread's memo of the dates it has met, in front of the shared cache,
 // so that rows of a known date take no lock.
@@ -83,8 +48,5 @@ class DateLookup {
   DateData last_;
   bool has_last_ = false;
 };
-
-// The eight key bytes as one number.
-std::uint64_t PackDateKey(const DateKey& key);
 
 }  // namespace batch

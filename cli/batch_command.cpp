@@ -96,7 +96,7 @@ void CheckValues(const BatchCommandOptions& options) {
 void RunBatchCommand(const BatchCommandOptions& options) {
   CheckValues(options);
   batch::BatchOptions run = RunOptionsOf(options);
-  UseDataFile(options.data);
+  run.steering_file = UseDataFile(options.data).path.string();
 
   std::FILE* input = stdin;
   if (options.input != kStandardStream) {

@@ -14,6 +14,7 @@
 #include "exact/decimal.h"
 #include "exact/exact_call.h"
 #include "rdmirva/return_codes.h"
+#include "tarvinel/call.h"
 #include "tarvinel/tarvinel.h"
 
 namespace cli {
@@ -60,10 +61,12 @@ exact::Decimal RequireExactRate(std::string_view name, const std::string& text) 
   return text.empty() ? exact::Decimal{} : RequireExact(name, text, exact::kMaxRateDigits);
 }
 
-Outcome ConvertExactly(const ConvertOptions& options, const exact::Decimal& amount,
-                       const exact::Decimal& rate_from, const exact::Decimal& rate_to) {
-  const exact::ExactCall call = exact::ConvertExactOnDate(
-      options.from.c_str(), amount, options.to.c_str(), rate_from, rate_to, options.date.c_str());
+Outcome ConvertExactly(const ConvertOptions& options, const DataLocation& data,
+                       const exact::Decimal& amount, const exact::Decimal& rate_from,
+                       const exact::Decimal& rate_to) {
+  const exact::ExactCall call =
+      exact::ConvertExactOnDate(data.source(), options.from.c_str(), amount, options.to.c_str(),
+                                rate_from, rate_to, options.date.c_str());
   Outcome outcome;
   outcome.code = call.code;
   outcome.amount = call.amount_out;
@@ -72,7 +75,8 @@ Outcome ConvertExactly(const ConvertOptions& options, const exact::Decimal& amou
   return outcome;
 }
 
-Outcome Convert(const ConvertOptions& options, double amount, double rate_from, double rate_to) {
+Outcome Convert(const ConvertOptions& options, const DataLocation& data, double amount,
+                double rate_from, double rate_to) {
   char iso_in[kCodeBuffer] = {}, iso_out[kCodeBuffer] = {}, date[kDateBuffer] = {};
   options.from.copy(iso_in, kCodeBuffer - 1);
   options.to.copy(iso_out, kCodeBuffer - 1);
@@ -80,8 +84,9 @@ Outcome Convert(const ConvertOptions& options, double amount, double rate_from, 
   char amount_out[TARVINEL_TEXT_SIZE] = {}, round_diff[TARVINEL_TEXT_SIZE] = {};
   char phase[kPhaseBuffer] = {};
   Outcome outcome;
-  outcome.code =
-      TARVINEL(iso_in, amount, iso_out, amount_out, rate_from, rate_to, date, phase, round_diff);
+  // The very call of TARVINEL, on the file the tool found.
+  outcome.code = tarvinel::ConvertFromSource(data.source(), iso_in, amount, iso_out, amount_out,
+                                             rate_from, rate_to, date, phase, round_diff);
   outcome.amount = amount_out;
   outcome.round_diff = round_diff;
   outcome.phase = phase;
@@ -132,8 +137,8 @@ void RunConvert(const ConvertOptions& options) {
 
   const DataLocation data = UseDataFile(options.data);
   const Outcome outcome =
-      exact ? ConvertExactly(options, exact_amount, exact_rate_from, exact_rate_to)
-            : Convert(options, amount, rate_from, rate_to);
+      exact ? ConvertExactly(options, data, exact_amount, exact_rate_from, exact_rate_to)
+            : Convert(options, data, amount, rate_from, rate_to);
   if (options.json) PrintJson(options, outcome, data);
   if (outcome.code != Rc0000) {
     std::cerr << "error: converting " << options.from << " to " << options.to

@@ -1,7 +1,5 @@
 #include "cli/data_location.h"
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
@@ -62,7 +60,6 @@ DataLocation UseDataFile(const std::string& option) {
     for (const fs::path& path : tried) std::cerr << "  " << path.string() << '\n';
     ExitWith(kExitFailure);
   }
-  setenv(kEnvironmentVariable, found->path.c_str(), 1);
   return *found;
 }
 

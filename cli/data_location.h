@@ -1,4 +1,5 @@
-// Which steering-data file the tool uses, and handing it to the service.
+// Which steering-data file the tool uses; the tool hands it down to every
+// load as a value.
 #pragma once
 
 #include <filesystem>
@@ -6,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "rdmirva/service.h"
+
 namespace cli {
 
 struct DataLocation {
   std::filesystem::path path;
   // "from --data", "from MIRVA_STEUDAT", "in the current directory", "bundled"
   std::string origin;
+
+  // The file as the loads take it, stamped with the system clock; valid
+  // while this location lives.
+  SteeringSource source() const { return SteeringSource{path.c_str(), SystemTime}; }
 };
 
 // In this order: `option` (the --data value) when given; the environment
@@ -23,8 +30,7 @@ struct DataLocation {
 std::optional<DataLocation> FindDataFile(const std::string& option,
                                          std::vector<std::filesystem::path>& tried);
 
-// Finds the file and points MIRVA_STEUDAT at it, so that the service reads
-// it. When there is none, says so on stderr with every path tried and ends
+// Finds the file. When there is none, says so on stderr with every path tried and ends
 // the subcommand (status 1).
 DataLocation UseDataFile(const std::string& option);
 

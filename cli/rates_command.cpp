@@ -57,7 +57,7 @@ void RunRates(const RatesOptions& options) {
     ExitWith(kExitFailure);
   }
   auto loaded = std::make_unique<tarvinel::LoadedData>();
-  const int16 code = tarvinel::LoadSteeringData(key, *loaded);
+  const int16 code = tarvinel::LoadSteeringData(data.source(), key, *loaded);
   if (code != Rc0000) {
     std::cerr << "error: loading the steering data failed with code " << DescribeResultCode(code)
               << ' ' << DescribeDataFile(data) << '\n';

@@ -9,8 +9,9 @@
 
 namespace exact {
 
-ExactCall ConvertExactOnDate(const char* ISO_in, const Decimal& amount, const char* ISO_out,
-                             const Decimal& rate1, const Decimal& rate2, const char* date) {
+ExactCall ConvertExactOnDate(const SteeringSource& source, const char* ISO_in,
+                             const Decimal& amount, const char* ISO_out, const Decimal& rate1,
+                             const Decimal& rate2, const char* date) {
   ExactCall call;
   char key[tarvinel::kDateTextSize];
   if (!tarvinel::ResolveDateKey(date, key)) {
@@ -19,7 +20,7 @@ ExactCall ConvertExactOnDate(const char* ISO_in, const Decimal& amount, const ch
   }
   // Some kilobytes of records: kept off the caller's stack.
   const auto data = std::make_unique<tarvinel::LoadedData>();
-  call.code = tarvinel::LoadSteeringData(key, *data);
+  call.code = tarvinel::LoadSteeringData(source, key, *data);
   if (call.code != Rc0000) return call;
   call.phase = data->phase;
   const auto rates = std::make_unique<ExactRates>(data->block);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "exact/decimal.h"
+#include "rdmirva/service.h"
 #include "rdmirva/types.h"
 #include "tarvinel/conversion.h"
 
@@ -17,10 +18,11 @@ struct ExactCall {
   char round_diff[tarvinel::kOutputTextSize] = {};
 };
 
-// date is the booking-date text as TARVINEL takes it: its first eight
-// characters, or today's local date when it names none (empty, "00000000",
-// "99999999"); 490 when that date cannot be had.
-ExactCall ConvertExactOnDate(const char* ISO_in, const Decimal& amount, const char* ISO_out,
-                             const Decimal& rate1, const Decimal& rate2, const char* date);
+// The steering data are read from source. date is the booking-date text as TARVINEL takes it: its
+// first eight characters, or today's local date when it names none (empty, "00000000", "99999999");
+// 490 when that date cannot be had.
+ExactCall ConvertExactOnDate(const SteeringSource& source, const char* ISO_in,
+                             const Decimal& amount, const char* ISO_out, const Decimal& rate1,
+                             const Decimal& rate2, const char* date);
 
 }  // namespace exact

@@ -128,13 +128,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   close(fd);
   steering_file = path;
   std::atexit(RemoveSteeringFile);
-  FUZZ_CHECK(setenv("MIRVA_STEUDAT", steering_file.c_str(), 1) == 0);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kSettingBytes) return 0;
   batch::BatchOptions options;
+  options.steering_file = steering_file;
   options.delimiter = static_cast<char>(data[0]);
   const std::size_t piece = 1 + data[1];
   const std::string_view ledger(reinterpret_cast<const char*>(data) + kSettingBytes,

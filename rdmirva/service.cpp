@@ -28,8 +28,6 @@ constexpr bool AllTextsFitRetCode() {
 }
 static_assert(AllTextsFitRetCode());
 
-std::time_t SystemTime() { return std::time(nullptr); }
-
 // The steering-data file opened for reading, or nullptr. A directory opens
 // as well on POSIX systems, but no read from it succeeds: it is a file that
 // cannot be opened, not one that holds no record.
@@ -98,11 +96,26 @@ void SetPhaseFlags(tMVEB& eb, const tDate& booking, int32 fPhase) {
 
 }  // namespace
 
+std::time_t SystemTime() { return std::time(nullptr); }
+
+const char* SteeringFileFromEnvironment() {
+  // A defined variable wins, even an empty one.
+  const char* FileName = std::getenv("MIRVA_STEUDAT");
+  return FileName != nullptr ? FileName : "MIRVA.DAT";
+}
+
 int32 MV_LesenMirvaDaten(tMVSB* ptoMVSB, tDummy* ptoDummy, tMVEB* ptoMVEB) {
   return MV_LesenMirvaDatenMitUhr(ptoMVSB, ptoDummy, ptoMVEB, SystemTime);
 }
 
-int32 MV_LesenMirvaDatenMitUhr(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB, CalendarClock clock) {
+int32 MV_LesenMirvaDatenMitUhr(tMVSB* ptoMVSB, tDummy* ptoDummy, tMVEB* ptoMVEB,
+                               CalendarClock clock) {
+  return MV_LesenMirvaDatenAusQuelle(ptoMVSB, ptoDummy, ptoMVEB,
+                                     SteeringSource{SteeringFileFromEnvironment(), clock});
+}
+
+int32 MV_LesenMirvaDatenAusQuelle(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB,
+                                  const SteeringSource& source) {
   if (ptoMVSB == nullptr || ptoMVEB == nullptr) return Rc00_AdresseFehlt;
   ClearRecord(*ptoMVEB);
 
@@ -116,10 +129,7 @@ int32 MV_LesenMirvaDatenMitUhr(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB, Calendar
     return Rc00_SBAbsFehlt;
   }
 
-  // A defined variable wins, even an empty one.
-  const char* FileName = std::getenv("MIRVA_STEUDAT");
-  if (FileName == nullptr) FileName = "MIRVA.DAT";
-  std::FILE* fp = OpenSteeringFile(FileName);
+  std::FILE* fp = source.path == nullptr ? nullptr : OpenSteeringFile(source.path);
   // The reader closes the stream before this returns; a buffer of the
   // call spares the stream its allocation and its look at the file.
   char stream_buffer[kReadBufferSize];
@@ -139,7 +149,7 @@ int32 MV_LesenMirvaDatenMitUhr(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB, Calendar
       break;
   }
 
-  const std::time_t lTime = clock();
+  const std::time_t lTime = (source.clock != nullptr ? source.clock : SystemTime)();
   std::tm p_sTime;
   // tzset first, so that a changed TZ counts as it would for localtime.
   tzset();

@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "rdmirva/field.h"
-#include "rdmirva/rdmirva.h"
 
-int16 iInitializeMirva(const char* cModName, const char* cEbVers, const char* cAppName,
-                       const char* cBookDate, tMVEB* MV_EB) {
+int16 iInitializeMirva(const SteeringSource& source, const char* cModName, const char* cEbVers,
+                       const char* cAppName, const char* cBookDate, tMVEB* MV_EB) {
   tMVSB MV_SB;
   tDummy MV_VB{};
   ClearRecord(MV_SB);
@@ -21,5 +20,5 @@ int16 iInitializeMirva(const char* cModName, const char* cEbVers, const char* cA
   std::strncpy(MV_SB._EIN.Anw_Name, cAppName, sizeof MV_SB._EIN.Anw_Name - 1);
   std::memcpy(&MV_SB._EIN.Buch_Datum, cBookDate, sizeof MV_SB._EIN.Buch_Datum);
 
-  return static_cast<int16>(MV_LesenMirvaDaten(&MV_SB, &MV_VB, MV_EB));
+  return static_cast<int16>(MV_LesenMirvaDatenAusQuelle(&MV_SB, &MV_VB, MV_EB, source));
 }

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "rdmirva/records.h"
+#include "rdmirva/service.h"
 #include "rdmirva/types.h"
 
 // Fills a service block for module cModName, steering-data version cEbVers
 // (two blanks: any), application cAppName and the eight bytes of
-// cBookDate, and runs the steering-data service into *MV_EB.
-int16 iInitializeMirva(const char* cModName, const char* cEbVers, const char* cAppName,
-                       const char* cBookDate, tMVEB* MV_EB);
+// cBookDate, and runs the steering-data service on source into *MV_EB.
+int16 iInitializeMirva(const SteeringSource& source, const char* cModName, const char* cEbVers,
+                       const char* cAppName, const char* cBookDate, tMVEB* MV_EB);

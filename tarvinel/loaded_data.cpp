@@ -45,8 +45,10 @@ bool ResolveDateKey(const char* date, char (&key)[kDateTextSize]) {
   return true;
 }
 
-int16 LoadSteeringData(const char (&key)[kDateTextSize], LoadedData& out) {
-  const int16 rc = iInitializeMirva(kModuleName, kAnyVersion, kApplication, key, &out.block);
+int16 LoadSteeringData(const SteeringSource& source, const char (&key)[kDateTextSize],
+                       LoadedData& out) {
+  const int16 rc =
+      iInitializeMirva(source, kModuleName, kAnyVersion, kApplication, key, &out.block);
   out.phase = rc == Rc0000 ? PhaseOf(out.block.Proj) : '\0';
   out.rates = rc == Rc0000 ? RateView(out.block) : RateView();
   return rc;

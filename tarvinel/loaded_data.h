@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "rdmirva/records.h"
+#include "rdmirva/service.h"
 #include "rdmirva/types.h"
 #include "tarvinel/rate_view.h"
 
@@ -28,9 +29,10 @@ struct LoadedData {
 // date. False when the local date cannot be had.
 bool ResolveDateKey(const char* date, char (&key)[kDateTextSize]);
 
-// Runs the steering-data service for the key's booking date into out.
-// Returns 0, or the service's code (out is then not usable).
-int16 LoadSteeringData(const char (&key)[kDateTextSize], LoadedData& out);
+// Runs the steering-data service on source for the key's booking date into
+// out. Returns 0, or the service's code (out is then not usable).
+int16 LoadSteeringData(const SteeringSource& source, const char (&key)[kDateTextSize],
+                       LoadedData& out);
 
 // Converts on loaded data exactly as TARVINEL does after its load; the
 // codes count by their first three characters. Writes amount_out and

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "rdmirva/service.h"
+
 namespace batchtest {
 namespace {
 
@@ -61,7 +63,10 @@ RunResult RunLedger(const std::string& input, const batch::BatchOptions& options
   batch::StringSource source(input, piece);
   batch::StringSink sink;
   RunResult result;
-  result.outcome = batch::RunBatch(source, sink, options);
+  // The fixtures name their file by MIRVA_STEUDAT; a run takes it as a value.
+  batch::BatchOptions run = options;
+  if (run.steering_file.empty()) run.steering_file = SteeringFileFromEnvironment();
+  result.outcome = batch::RunBatch(source, sink, run);
   result.output = sink.bytes();
   return result;
 }

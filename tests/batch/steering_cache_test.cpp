@@ -24,7 +24,7 @@ class SteeringCacheTest : public ::testing::Test {
  protected:
   batchtest::SteeringFile file_;
   testsupport::ScopedTimeZone utc_{"UTC"};
-  batch::SteeringCache cache_;
+  batch::SteeringCache cache_{file_.path()};
 };
 
 TEST_F(SteeringCacheTest, EachDateLoadsOnceWhateverTheOrder) {
@@ -53,8 +53,7 @@ TEST_F(SteeringCacheTest, DatesWithTheSameTableShareIt) {
 
 TEST(SteeringCacheFailureTest, FailedLoadIsRememberedWithItsCode) {
   testsupport::TempDir dir;
-  testsupport::ScopedEnv env("MIRVA_STEUDAT", (dir.path() / "missing.dat").string());
-  batch::SteeringCache cache;
+  batch::SteeringCache cache((dir.path() / "missing.dat").string());
   for (int i = 0; i < 3; ++i) {
     const batch::DateData date = cache.Find(Key("20011231").text);
     EXPECT_EQ(date.code, Rc03_DateiFehler);

@@ -71,6 +71,29 @@ TEST_F(DataLocation, DataOptionComesFirst) {
   EXPECT_EQ(UsedFile(Convert({"--data", named.string()}, from_env.string())), named.string());
 }
 
+// The file found is handed down to every load as a value: the loads of
+// each subcommand read it, whatever MIRVA_STEUDAT names.
+TEST_F(DataLocation, EverySubcommandLoadsTheFileFound) {
+  const fs::path named = PutData(tmp_.path() / "named.dat");
+  const fs::path ledger = tmp_.path() / "ledger.csv";
+  testsupport::WriteFile(ledger, "amount,from,to,date\n100,DEM,EUR,20011231\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"convert", "100", "DEM", "EUR", "--date", "20011231"},
+      {"convert", "100", "DEM", "EUR", "--date", "20011231", "--exact"},
+      {"rates", "--date", "20011231"},
+      {"batch", ledger.string(), (tmp_.path() / "out.csv").string()},
+  };
+  for (std::vector<std::string> args : commands) {
+    args.insert(args.end(), {"--data", named.string()});
+    clitest::RunOptions options;
+    options.program = tool();
+    options.cwd = work();
+    options.env["MIRVA_STEUDAT"] = (tmp_.path() / "missing.dat").string();
+    const clitest::RunResult result = clitest::RunTool(args, options);
+    EXPECT_EQ(result.status, 0) << args[0] << ": " << result.err;
+  }
+}
+
 TEST_F(DataLocation, EnvironmentComesBeforeTheCurrentDirectory) {
   const fs::path from_env = PutData(tmp_.path() / "env.dat");
   PutData(work() / "MIRVA.DAT");

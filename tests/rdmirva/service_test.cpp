@@ -52,6 +52,28 @@ class Service : public testing::Test {
   tMVEB eb_;
 };
 
+// The variant with its source as a value reads the file it is given, not
+// the one MIRVA_STEUDAT names; no file at all is one that cannot be opened.
+TEST_F(Service, SourceGivenAsValueWinsOverTheEnvironment) {
+  steerfile::Record named = MakeRecord();
+  named.Iso_Code_Bw = "VAL";
+  const std::filesystem::path given = dir_.path() / "given.dat";
+  testsupport::WriteFile(given, steerfile::Serialize({named}));
+  Write({MakeRecord()});
+  tMVSB sb = Request("  ", "        ", "20010615");
+  std::memset(&eb_, 'Q', sizeof eb_);
+  EXPECT_EQ(MV_LesenMirvaDatenAusQuelle(&sb, nullptr, &eb_,
+                                        SteeringSource{given.c_str(), At<kJune15Noon2001>}),
+            Rc0000);
+  EXPECT_EQ(Bytes(eb_._EBF.Iso_Code_Land_W), "VAL\0"s);
+
+  sb = Request("  ", "        ", "20010615");
+  EXPECT_EQ(
+      MV_LesenMirvaDatenAusQuelle(&sb, nullptr, &eb_, SteeringSource{nullptr, At<kJune15Noon2001>}),
+      Rc03_DateiFehler);
+  EXPECT_EQ(Bytes(sb.SBF.RetCode), "0489\0"s);
+}
+
 TEST_F(Service, MissingBlockGives403AndWritesNothing) {
   Write({MakeRecord()});
   tMVSB sb = Request();

@@ -1,0 +1,80 @@
+#include "tarvinel/call.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "rdmirva/booking_date.h"
+#include "rdmirva/return_codes.h"
+
+namespace tarvinel {
+namespace {
+
+constexpr std::size_t kIsoTextLength = 3;
+
+// The key of a date buffer of nine bytes, its eighth cut already: the
+// characters before the first NUL, NULs behind them, read as one word.
+// False when the text names no date and the key is today's.
+bool DateBufferKey(const char* date, char (&key)[kDateTextSize]) {
+  static_assert(sizeof(std::uint64_t) == sizeof(tDate));
+  std::uint64_t word;
+  std::memcpy(&word, date, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) {
+    // The lowest byte flagged is the first NUL (flags above it may be false).
+    constexpr std::uint64_t kLows = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const std::uint64_t nul = (word - kLows) & ~word & kHighs;
+    if (nul != 0) {
+      const int kept_bits = std::countr_zero(nul) / 8 * 8;
+      word = kept_bits == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - kept_bits));
+    }
+  } else {
+    return false;  // the byte-wise path of ResolveDateKey does it
+  }
+  std::memcpy(key, &word, sizeof word);
+  key[sizeof word] = '\0';
+  tDate packed;
+  std::memcpy(&packed, key, sizeof packed);
+  return !NamesNoDate(packed);
+}
+
+}  // namespace
+
+int16 PrepareCall(char* ISO_in, char* ISO_out, char* amount_out, char* date, char* phase,
+                  char* round_diff, char (&key)[kDateTextSize]) {
+  // Every buffer that is there gets its cut or its cleared text first.
+  if (ISO_in != nullptr) ISO_in[kIsoTextLength] = '\0';
+  if (ISO_out != nullptr) ISO_out[kIsoTextLength] = '\0';
+  if (amount_out != nullptr) amount_out[0] = '\0';
+  if (date != nullptr) date[sizeof(tDate)] = '\0';
+  if (phase != nullptr) phase[0] = '\0';
+  if (round_diff != nullptr) round_diff[0] = '\0';
+  if (ISO_in == nullptr || ISO_out == nullptr || amount_out == nullptr || date == nullptr ||
+      phase == nullptr || round_diff == nullptr) {
+    return Rc00_AdresseFehlt;
+  }
+  if (!DateBufferKey(date, key) && !ResolveDateKey(date, key)) return Rc03_ZeitFehler;
+  return Rc0000;
+}
+
+int16 ConvertFromSource(const SteeringSource& source, char* ISO_in, double dAmount, char* ISO_out,
+                        char* amount_out, double drate1, double drate2, char* date, char* phase,
+                        char* round_diff) {
+  char key[kDateTextSize];
+  const int16 prepared = PrepareCall(ISO_in, ISO_out, amount_out, date, phase, round_diff, key);
+  if (prepared != Rc0000) return prepared;
+  // Some kilobytes of records: kept off the caller's stack.
+  std::unique_ptr<LoadedData> data;
+  try {
+    data = std::make_unique<LoadedData>();
+  } catch (const std::bad_alloc&) {
+    return Rc01_SpeicherFehler;
+  }
+  const int16 rc = LoadSteeringData(source, key, *data);
+  if (rc != Rc0000) return rc;
+  return FinishCall(*data, ISO_in, dAmount, ISO_out, amount_out, drate1, drate2, phase, round_diff);
+}
+
+}  // namespace tarvinel
