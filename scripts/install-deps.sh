@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang lld libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libtomlplusplus-dev
-  python3 binutils
+  python3 binutils time
   pkgconf dpkg-dev file
 )
 
