@@ -14,7 +14,7 @@
 #include "batch/csv_reader.h"
 #include "batch/row_converter.h"
 #include "batch/steering_cache.h"
-#include "tarvinel/loaded_data.h"
+#include "tarvinel/date_key.h"
 
 namespace batch {
 namespace {
@@ -25,8 +25,8 @@ constexpr unsigned kChunksInFlightPerJob = 2;
 BatchError FromCsv(const CsvError& error) { return BatchError{error.line, error.message}; }
 
 TodayKey ResolveToday() {
-  char key[tarvinel::kDateTextSize];
-  if (!tarvinel::ResolveDateKey("", key)) return std::nullopt;
+  tarvinel::DateKey key;
+  if (!tarvinel::TodayKey(key)) return std::nullopt;
   return std::string(key);
 }
 

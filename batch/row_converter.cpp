@@ -6,9 +6,9 @@
 
 #include "batch/number_text.h"
 #include "batch/row_codes.h"
-#include "rdmirva/booking_date.h"
 #include "rdmirva/return_codes.h"
 #include "tarvinel/conversion.h"
+#include "tarvinel/date_key.h"
 #include "tarvinel/loaded_data.h"
 
 namespace batch {
@@ -24,21 +24,6 @@ void CutText(std::string_view value, char (&out)[N]) {
   std::memset(out, 0, N);
   const std::size_t n = std::min(value.size(), N - 1);
   for (std::size_t i = 0; i < n && value[i] != '\0'; ++i) out[i] = value[i];
-}
-
-// CutText for a date, in whole words where it can: the key is read back
-// as one word at once.
-void CutDate(std::string_view value, DateKey& key) {
-  constexpr std::size_t kDate = sizeof(tDate);
-  std::memset(key, 0, sizeof key);
-  if (!value.empty()) std::memcpy(key, value.data(), std::min(value.size(), kDate));
-  // A NUL ends the text early, as strncpy would copy it.
-  for (std::size_t i = 0; i < kDate; ++i) {
-    if (key[i] == '\0') {
-      std::memset(key + i, 0, kDate - i);
-      break;
-    }
-  }
 }
 
 // A market-rate field: empty means no rate, 0.
@@ -115,10 +100,7 @@ RowConverter::Outcome RowConverter::ConvertFields(const CsvRecord& record, char 
   CutText(Value(record, plan_.from, scratch_[3]), row.from);
   CutText(Value(record, plan_.to, scratch_[4]), row.to);
   DateKey key;
-  CutDate(Value(record, plan_.date, scratch_[5]), key);
-  tDate booking;
-  std::memcpy(&booking, key, sizeof booking);
-  if (NamesNoDate(booking)) {
+  if (!tarvinel::CutDateKey(Value(record, plan_.date, scratch_[5]), key)) {
     if (!has_today_) {
       row.code = Rc03_ZeitFehler;
       return row;

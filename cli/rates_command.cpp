@@ -15,8 +15,8 @@
 #include "steerfile/byte_text.h"
 #include "steerfile/rate_text.h"
 #include "steerfile/text_table.h"
-#include "tarvinel/conversion.h"
 #include "tarvinel/loaded_data.h"
+#include "tarvinel/rate_view.h"
 
 namespace cli {
 namespace {

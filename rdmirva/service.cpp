@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "rdmirva/booking_date.h"
 #include "rdmirva/dates.h"
 #include "rdmirva/field.h"
 #include "rdmirva/reader.h"
@@ -46,12 +47,6 @@ std::FILE* OpenSteeringFile(const char* FileName) {
 void WriteRetCode(tSBF& SBF, int32 code, bool terminated) {
   const ReturnCodeInfo* info = FindReturnCode(code);
   std::memcpy(SBF.RetCode, info->text, terminated ? sizeof SBF.RetCode : sizeof SBF.RetCode - 1);
-}
-
-// No date at all, or one of the two values that stand for none.
-bool AsksForToday(const tDate& Buch_Datum) {
-  return Buch_Datum.Jahr[0] == '\0' || std::memcmp(&Buch_Datum, "00000000", sizeof(tDate)) == 0 ||
-         std::memcmp(&Buch_Datum, "99999999", sizeof(tDate)) == 0;
 }
 
 // Only in the dual phase does a national rate apply, and then only from the
@@ -170,7 +165,7 @@ int32 MV_LesenMirvaDatenAusQuelle(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB,
   tDate& Buch_Datum = ptoMVSB->_EIN.Buch_Datum;
   const tMVEBProj& proj = ptoMVEB->Proj;
   int32 fPhase = 0;
-  if (AsksForToday(Buch_Datum)) {
+  if (NamesNoDate(Buch_Datum)) {
     fPhase = WhereAmIToday(&p_sTime, &proj.StichTag_Dual, &proj.StichTag_Euro);
     tS0Date_to_tDate(&EBF.Datum_Ext, &Buch_Datum);
   } else {

@@ -1,44 +1,15 @@
 #include "tarvinel/call.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "rdmirva/booking_date.h"
 #include "rdmirva/return_codes.h"
 
 namespace tarvinel {
 namespace {
 
 constexpr std::size_t kIsoTextLength = 3;
-
-// The key of a date buffer of nine bytes, its eighth cut already: the
-// characters before the first NUL, NULs behind them, read as one word.
-// False when the text names no date and the key is today's.
-bool DateBufferKey(const char* date, char (&key)[kDateTextSize]) {
-  static_assert(sizeof(std::uint64_t) == sizeof(tDate));
-  std::uint64_t word;
-  std::memcpy(&word, date, sizeof word);
-  if constexpr (std::endian::native == std::endian::little) {
-    // The lowest byte flagged is the first NUL (flags above it may be false).
-    constexpr std::uint64_t kLows = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const std::uint64_t nul = (word - kLows) & ~word & kHighs;
-    if (nul != 0) {
-      const int kept_bits = std::countr_zero(nul) / 8 * 8;
-      word = kept_bits == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - kept_bits));
-    }
-  } else {
-    return false;  // the byte-wise path of ResolveDateKey does it
-  }
-  std::memcpy(key, &word, sizeof word);
-  key[sizeof word] = '\0';
-  tDate packed;
-  std::memcpy(&packed, key, sizeof packed);
-  return !NamesNoDate(packed);
-}
 
 }  // namespace
 
@@ -55,7 +26,9 @@ int16 PrepareCall(char* ISO_in, char* ISO_out, char* amount_out, char* date, cha
       phase == nullptr || round_diff == nullptr) {
     return Rc00_AdresseFehlt;
   }
-  if (!DateBufferKey(date, key) && !ResolveDateKey(date, key)) return Rc03_ZeitFehler;
+  if (!CutDateKey(std::string_view(date, sizeof(tDate)), key) && !TodayKey(key)) {
+    return Rc03_ZeitFehler;
+  }
   return Rc0000;
 }
 

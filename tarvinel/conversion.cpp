@@ -12,7 +12,6 @@ namespace tarvinel {
 namespace {
 
 constexpr char kEuro[] = "EUR";
-constexpr double kRateScale = 1e7;        // taDez4p7: seven implied decimals
 constexpr double kHundredths = 100.0;     // two-decimal currencies count hundredths
 constexpr double kDiffScaleCents = 1e8;   // hundredths -> 10^-10 units
 constexpr double kDiffScaleWhole = 1e10;  // whole units -> 10^-10 units
@@ -72,29 +71,6 @@ bool WriteOutputs(double amount, bool whole_units, char* amount_out, char* round
 }
 
 }  // namespace
-
-double KursNumber(const tMVEBKuTa& entry) {
-  // The usual text, a sign and eleven digits, is an integer below 10^11 and
-  // so exactly a double; every other text goes through the parser.
-  const taDez4p7& kurs = entry.Kurs;
-  const char* text = reinterpret_cast<const char*>(&kurs);
-  constexpr std::size_t kDigitsEnd = offsetof(taDez4p7, ONull);
-  static_assert(offsetof(taDez4p7, Before) == sizeof kurs.Sign);
-  if ((kurs.Sign[0] == '+' || kurs.Sign[0] == '-') && kurs.ONull[0] == '\0') {
-    long long value = 0;
-    std::size_t i = offsetof(taDez4p7, Before);
-    for (; i < kDigitsEnd && text[i] >= '0' && text[i] <= '9'; ++i) {
-      value = value * 10 + (text[i] - '0');
-    }
-    if (i == kDigitsEnd) {
-      const auto number = static_cast<double>(value);
-      return kurs.Sign[0] == '-' ? -number : number;
-    }
-  }
-  return ParseDecimalPrefix(text, text + strnlen(text, sizeof kurs));
-}
-
-double RateValue(const tMVEBKuTa& entry) { return KursNumber(entry) / kRateScale; }
 
 int16 ConvertAmount(const tMVEB& eb, const char* ISO_in, double dAmount, const char* ISO_out,
                     double drate1, double drate2, char* amount_out, char* round_diff) {

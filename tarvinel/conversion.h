@@ -14,11 +14,6 @@ namespace tarvinel {
 // Size of the caller's amount_out and round_diff buffers, terminator included.
 inline constexpr std::size_t kOutputTextSize = 32;
 
-// The rate text of an entry read as a number (before the division by 10^7;
-// the zero test is made on it) and the fixed rate, units per euro.
-double KursNumber(const tMVEBKuTa& entry);
-double RateValue(const tMVEBKuTa& entry);
-
 // Converts dAmount from ISO_in to ISO_out on the prepared rate table, with the
 // market rates drate1 (source) and drate2 (target) for currencies without a
 // fixed rate. The codes count by their first three characters.

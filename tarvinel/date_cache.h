@@ -19,9 +19,6 @@
 
 namespace tarvinel {
 
-// A load key as ResolveDateKey writes it: eight characters, NUL-padded.
-using DateKey = char[kDateTextSize];
-
 // What a conversion of a date converts with.
 struct DateData {
   int16 code = 0;     // the load's result; a conversion of the date gets it unless it is 0

@@ -8,12 +8,10 @@
 #include "rdmirva/records.h"
 #include "rdmirva/service.h"
 #include "rdmirva/types.h"
+#include "tarvinel/date_key.h"
 #include "tarvinel/rate_view.h"
 
 namespace tarvinel {
-
-// A date text of eight characters and its terminator.
-inline constexpr std::size_t kDateTextSize = sizeof(tDate) + 1;
 
 struct LoadedData {
   tMVEB block;
@@ -23,11 +21,6 @@ struct LoadedData {
   // it, '3' after it.
   char phase = '\0';
 };
-
-// The load key of a call's date text: its first eight characters, or,
-// when it names no date (empty, "00000000", "99999999"), today's local
-// date. False when the local date cannot be had.
-bool ResolveDateKey(const char* date, char (&key)[kDateTextSize]);
 
 // Runs the steering-data service on source for the key's booking date into
 // out. Returns 0, or the service's code (out is then not usable).

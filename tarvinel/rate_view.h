@@ -18,6 +18,11 @@ constexpr uint32 CodeKey(const char* iso) {
   return key;
 }
 
+// The rate text of an entry read as a number (before the division by 10^7;
+// the zero test is made on it) and the fixed rate, units per euro.
+double KursNumber(const tMVEBKuTa& entry);
+double RateValue(const tMVEBKuTa& entry);
+
 class RateView {
  public:
   // An empty table: every code is unknown.
