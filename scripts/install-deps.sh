@@ -9,6 +9,7 @@ packages=(
   libcli11-dev libtomlplusplus-dev
   python3 binutils time
   pkgconf dpkg-dev file
+  postgresql-15 postgresql-server-dev-15
 )
 
 missing=()
