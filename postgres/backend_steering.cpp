@@ -1,27 +1,19 @@
 #include "postgres/backend_steering.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace selvaran_pg {
 
 void BackendSteering::Reset() {
   dates_.reset();
-  dates_ = std::make_unique<Dates>();
+  dates_ = std::make_unique<Dates>(path_);
 }
 
 void BackendSteering::Check(const char* path, std::int64_t statement_stamp) {
   if (checked_ && statement_stamp == stamp_ && path == path_) return;
   const FileIdentity now = IdentityOf(path);
   // A missing or young file is looked at afresh every statement.
-  if (!dates_ || path != path_ || now != identity_ || !stable_ || !now.present) Reset();
-  if (path != path_) {
-    // The service reads the file MIRVA_STEUDAT names. A server process
-    // has one thread, so setting it here races with nothing.
-    const char* current = std::getenv("MIRVA_STEUDAT");
-    if (current == nullptr || std::strcmp(path, current) != 0) setenv("MIRVA_STEUDAT", path, 1);
-    path_ = path;
-  }
+  const bool same_file = dates_ && path == path_ && now == identity_ && stable_ && now.present;
+  if (path != path_) path_ = path;
+  if (!same_file) Reset();
   identity_ = now;
   stable_ = StableFor(now, NowNs(), kStableMarginNs);
   stamp_ = statement_stamp;

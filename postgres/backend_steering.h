@@ -12,6 +12,7 @@
 #include "batch/exact_row.h"
 #include "batch/steering_cache.h"
 #include "postgres/file_identity.h"
+#include "tarvinel/date_cache.h"
 
 namespace selvaran_pg {
 
@@ -35,7 +36,8 @@ class BackendSteering {
 
  private:
   struct Dates {
-    batch::SteeringCache cache;
+    explicit Dates(const std::string& path) : cache(path) {}
+    tarvinel::DateCache cache;
     batch::DateLookup lookup{cache};
     batch::ExactRowConverter exact;
   };
