@@ -1,11 +1,10 @@
-// The conversion of one ledger row: its fields handed to the conversion
-// exactly as TARVINEL would be called with them, and the output row with
-// the four added columns.
+// The conversion of one ledger row: its request read from the fields, the
+// conversion on the arithmetic the run chose, and the output row with the
+// four added columns (seven for an audit).
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +12,8 @@
 #include "batch/csv_reader.h"
 #include "batch/exact_row.h"
 #include "batch/key_table.h"
+#include "batch/row_request.h"
+#include "batch/row_result.h"
 #include "batch/steering_cache.h"
 #include "batch/summary.h"
 
@@ -25,10 +26,6 @@ struct RowFormat {
   // Which arithmetic fills the added columns; an audit adds kAuditColumns.
   ConversionPath path = ConversionPath::kDouble;
 };
-
-// The load key of the rows that name no date, or nullopt when the local
-// date could not be had (such rows get code 490).
-using TodayKey = std::optional<std::string>;
 
 // Converts the rows of one thread; not shared between threads.
 class RowConverter {
@@ -47,24 +44,17 @@ class RowConverter {
   void TakeTotals(Summary& summary);
 
  private:
-  struct Outcome;
-  Outcome ConvertFields(const CsvRecord& record, char (&amount_out)[32], char (&round_diff)[32]);
-  std::string_view Value(const CsvRecord& record, const RowInput& input,
-                         std::string& scratch) const;
-  void AppendExactColumns(const Outcome& row, std::string& out) const;
+  void Run(const RowRequest& request, RowResult& result);
+  PairTotals& TotalsOf(std::uint64_t pair);
 
   const ColumnPlan& plan_;
   const RowFormat& format_;
+  RowReader reader_;
   DateLookup dates_;
   ExactRowConverter exact_;
-  DateKey today_{};
-  bool has_today_ = false;
-  PairTotals& TotalsOf(std::uint64_t pair);
   // The totals kept aside, by pair: a flat index into a vector.
   KeyTable<std::uint32_t> pair_index_;
   std::vector<std::pair<std::uint64_t, PairTotals>> pair_totals_;
-  // Unescaped copies of the fields that held quotes.
-  std::string scratch_[6];
 };
 
 }  // namespace batch

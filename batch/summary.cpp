@@ -28,17 +28,18 @@ std::uint64_t PairKey(const CodeText& from, const CodeText& to) {
   return key;
 }
 
+void PairTotals::Merge(const PairTotals& other) {
+  rows += other.rows;
+  amount.Add(other.amount);
+  converted.Add(other.converted);
+  round_diff.Add(other.round_diff);
+}
+
 void Summary::Merge(const Summary& other) {
   rows_read += other.rows_read;
   rows_converted += other.rows_converted;
   for (const auto& [code, rows] : other.failures) failures[code] += rows;
-  for (const auto& [key, totals] : other.pairs) {
-    PairTotals& mine = pairs[key];
-    mine.rows += totals.rows;
-    mine.amount.Add(totals.amount);
-    mine.converted.Add(totals.converted);
-    mine.round_diff.Add(totals.round_diff);
-  }
+  for (const auto& [key, totals] : other.pairs) pairs[key].Merge(totals);
   audited = audited || other.audited;
   for (const auto& [key, counts] : other.audit) {
     AuditCounts& mine = audit[key];

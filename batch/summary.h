@@ -22,6 +22,8 @@ struct PairTotals {
   DecimalTotal amount;      // the input amounts, as written in the ledger
   DecimalTotal converted;   // the converted amounts
   DecimalTotal round_diff;  // the parts cut off by the rounding
+
+  void Merge(const PairTotals& other);
 };
 
 // An audit's rows of one pair: converted both ways, and of those the rows

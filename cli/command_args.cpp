@@ -8,44 +8,13 @@
 #include "cli/exit_status.h"
 #include "steerfile/byte_text.h"
 #include "steerfile/calendar_date.h"
+#include "text/number_scan.h"
 
 namespace cli {
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::size_t SkipDigits(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsDigit(text[at])) ++at;
-  return at;
-}
-
-// [+-]? (digits [. digits?] | . digits) ([eE] [+-]? digits)?
-bool IsDecimalNumber(std::string_view text) {
-  std::size_t at = 0;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  const std::size_t whole_begin = at;
-  at = SkipDigits(text, at);
-  std::size_t digits = at - whole_begin;
-  if (at < text.size() && text[at] == '.') {
-    const std::size_t fraction_begin = ++at;
-    at = SkipDigits(text, at);
-    digits += at - fraction_begin;
-  }
-  if (digits == 0) return false;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    const std::size_t exponent_begin = at;
-    at = SkipDigits(text, at);
-    if (at == exponent_begin) return false;
-  }
-  return at == text.size();
-}
-
-}  // namespace
 
 std::optional<double> ParseDecimalArgument(std::string_view text) {
-  if (!IsDecimalNumber(text)) return std::nullopt;
+  ::text::NumberParts parts;
+  if (!::text::ScanNumber(text, parts)) return std::nullopt;
   // from_chars takes no '+'.
   if (text.front() == '+') text.remove_prefix(1);
   double value = 0;

@@ -8,14 +8,14 @@
 #include "cli/command_args.h"
 #include "cli/data_location.h"
 #include "cli/exit_status.h"
-#include "cli/json_text.h"
-#include "cli/plain_decimal.h"
 #include "cli/result_code_text.h"
 #include "exact/decimal.h"
 #include "exact/exact_call.h"
 #include "rdmirva/return_codes.h"
 #include "tarvinel/call.h"
 #include "tarvinel/tarvinel.h"
+#include "text/json_string.h"
+#include "text/plain_decimal.h"
 
 namespace cli {
 namespace {
@@ -94,7 +94,7 @@ Outcome Convert(const ConvertOptions& options, const DataLocation& data, double 
 }
 
 // The text as a plain decimal, or as it stands if it is none.
-std::string Plain(const std::string& text) { return PlainDecimal(text).value_or(text); }
+std::string Plain(const std::string& text) { return ::text::PlainDecimal(text).value_or(text); }
 
 std::string Hint(int16_t code) {
   if (code == Rc02_MarktKursNull) {
@@ -106,13 +106,13 @@ std::string Hint(int16_t code) {
 
 void PrintJson(const ConvertOptions& options, const Outcome& outcome, const DataLocation& data) {
   const bool converted = outcome.code == Rc0000;
-  std::cout << "{\"amount\": " << (converted ? JsonString(Plain(outcome.amount)) : "null")
-            << ", \"currency\": " << JsonString(options.to)
-            << ", \"round_diff\": " << (converted ? JsonString(Plain(outcome.round_diff)) : "null")
-            << ", \"phase\": " << (outcome.phase.empty() ? "null" : JsonString(outcome.phase))
+  std::cout << "{\"amount\": " << (converted ? text::JsonString(Plain(outcome.amount)) : "null")
+            << ", \"currency\": " << text::JsonString(options.to) << ", \"round_diff\": "
+            << (converted ? text::JsonString(Plain(outcome.round_diff)) : "null")
+            << ", \"phase\": " << (outcome.phase.empty() ? "null" : text::JsonString(outcome.phase))
             << ", \"code\": " << outcome.code
-            << ", \"code_name\": " << JsonString(ResultCodeName(outcome.code))
-            << ", \"data_file\": " << JsonString(data.path.string()) << "}\n";
+            << ", \"code_name\": " << text::JsonString(ResultCodeName(outcome.code))
+            << ", \"data_file\": " << text::JsonString(data.path.string()) << "}\n";
 }
 
 void RunConvert(const ConvertOptions& options) {

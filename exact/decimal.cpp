@@ -4,66 +4,12 @@
 #include <cassert>
 #include <cstring>
 
+#include "text/number_scan.h"
+
 namespace exact {
 namespace {
 
-// Exponents beyond this push any non-zero digit far past every digit
-// limit; clamping keeps the position arithmetic away from overflow.
-constexpr int64 kExponentClamp = 1000000;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The parts of a number text as they were found.
-struct Scan {
-  bool negative = false;
-  std::string_view integer;
-  std::string_view fraction;
-  int64 exponent = 0;
-  const char* end = nullptr;  // behind the last character that belongs to the number
-};
-
-const char* SkipDigits(const char* p, const char* last) {
-  while (p != last && IsDigit(*p)) ++p;
-  return p;
-}
-
-// Scans the longest number at p: sign, digits, point, digits, and an
-// exponent when digits follow its letter and sign. False when the mantissa
-// has no digit.
-bool ScanNumber(const char* p, const char* last, Scan& scan) {
-  if (p != last && (*p == '+' || *p == '-')) {
-    scan.negative = *p == '-';
-    ++p;
-  }
-  const char* const integer_end = SkipDigits(p, last);
-  scan.integer = std::string_view(p, static_cast<std::size_t>(integer_end - p));
-  p = integer_end;
-  if (p != last && *p == '.') {
-    const char* const fraction_end = SkipDigits(p + 1, last);
-    scan.fraction = std::string_view(p + 1, static_cast<std::size_t>(fraction_end - p - 1));
-    p = fraction_end;
-  }
-  if (scan.integer.empty() && scan.fraction.empty()) return false;
-  scan.end = p;
-
-  if (p != last && (*p == 'e' || *p == 'E')) {
-    const char* q = p + 1;
-    bool exponent_negative = false;
-    if (q != last && (*q == '+' || *q == '-')) {
-      exponent_negative = *q == '-';
-      ++q;
-    }
-    if (q != last && IsDigit(*q)) {
-      int64 exponent = 0;
-      for (; q != last && IsDigit(*q); ++q) {
-        exponent = std::min(exponent * 10 + (*q - '0'), kExponentClamp);
-      }
-      scan.exponent = exponent_negative ? -exponent : exponent;
-      scan.end = q;
-    }
-  }
-  return true;
-}
+using Scan = text::NumberParts;
 
 // The exact value of a scanned number, if it has at most max_digits digits.
 ParseStatus Assemble(const Scan& scan, int max_digits, Decimal& out) {
@@ -103,17 +49,15 @@ ParseStatus Assemble(const Scan& scan, int max_digits, Decimal& out) {
 }  // namespace
 
 ParseStatus ParseDecimal(std::string_view text, int max_digits, Decimal& out) {
-  const char* const last = text.data() + text.size();
   Scan scan;
-  if (!ScanNumber(text.data(), last, scan) || scan.end != last) return ParseStatus::kNotNumber;
+  if (!text::ScanNumber(text, scan)) return ParseStatus::kNotNumber;
   return Assemble(scan, max_digits, out);
 }
 
 ParseStatus ParseDecimalPrefix(const char* first, const char* last, int max_digits, Decimal& out) {
-  const char* p = first;
-  while (p != last && *p != '\0' && std::strchr(" \t\n\v\f\r", *p) != nullptr) ++p;
   Scan scan;
-  if (!ScanNumber(p, last, scan)) {
+  if (!text::ScanNumberPrefix(std::string_view(first, static_cast<std::size_t>(last - first)),
+                              scan)) {
     out = Decimal{scan.negative, 0, 0};
     return ParseStatus::kOk;
   }

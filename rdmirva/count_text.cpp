@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <limits>
 
+#include "text/digits.h"
+
 namespace {
+
+using text::IsDigit;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

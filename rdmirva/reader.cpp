@@ -16,12 +16,9 @@ namespace {
 
 constexpr int32 kHeaderSize = sizeof(tpdfHeader);
 
-// The separator set: both bytes of the header's s1, CR, LF, terminator.
-constexpr std::size_t kTokenSize = sizeof(split) + 3;
-
 // Every byte of the separator set becomes NUL, whichever position it has.
 constexpr char kNoSeparators[8] = {};
-static_assert(sizeof kNoSeparators >= kTokenSize);
+static_assert(sizeof kNoSeparators >= kSeparatorSetSize);
 
 // The selected record is taken out of the buffer as a whole tpdfFile.
 static_assert(sizeof(tpdfFile) <= kReadBufferSize);
@@ -147,13 +144,24 @@ int32 MemReplaceChar(char* input, int32 Ninput, const char* token, const char* r
   return n_replace;
 }
 
+void SeparatorSet(const split& s1, char (&set)[kSeparatorSetSize]) {
+  CopyPrefix<sizeof(split)>(set, s1);
+  set[sizeof(split)] = '\r';
+  set[sizeof(split) + 1] = '\n';
+  set[sizeof(split) + 2] = '\0';
+}
+
+int32 TranslateSeparators(char* body, int32 length, const char (&set)[kSeparatorSetSize]) {
+  return MemReplaceChar(body, length, set, kNoSeparators);
+}
+
 int32 ReadPDFromFile(std::FILE* fp, const tMVSB* ptoMVSB, tMVEB* ptoMVEB) {
   int32 rc = Rc0000;
   if (ptoMVSB == nullptr || ptoMVEB == nullptr || fp == nullptr) return Rc00_AdresseFehlt;
 
   // Cleared, so that the fields of a record behind the bytes read hold NUL.
   char buf[kReadBufferSize] = {};
-  char token[kTokenSize] = {};
+  char token[kSeparatorSetSize] = {};
 
   int64 fileLEN = StreamSize(fp);
   // Behind the prefix: read over it from the start rather than seeking to
@@ -173,7 +181,7 @@ int32 ReadPDFromFile(std::FILE* fp, const tMVSB* ptoMVSB, tMVEB* ptoMVEB) {
 
     tpdfHeader header;
     std::memcpy(&header, buf, sizeof header);
-    CopyPrefix<sizeof(split)>(token, header.s1);
+    SeparatorSet(header.s1, token);
     std::memset(buf + offsetof(tpdfHeader, s1), 0, sizeof(split));  // ends recLEN
     dataLEN = ParseCount(buf + offsetof(tpdfHeader, recLEN), buf + kHeaderSize);
     // No record is shorter than its header; with 0 the walk would stand
@@ -198,10 +206,7 @@ int32 ReadPDFromFile(std::FILE* fp, const tMVSB* ptoMVSB, tMVEB* ptoMVEB) {
   dataREAD = static_cast<int32>(std::fread(buf + kHeaderSize, 1, rest, fp));
   const std::size_t bytesRead = static_cast<std::size_t>(kHeaderSize + dataREAD);
 
-  token[sizeof(split)] = '\r';
-  token[sizeof(split) + 1] = '\n';
-  token[sizeof(split) + 2] = '\0';
-  MemReplaceChar(buf + kHeaderSize, dataREAD, token, kNoSeparators);
+  TranslateSeparators(buf + kHeaderSize, dataREAD, token);
 
   std::memset(buf + offsetof(tpdfHeader, s3), 0, sizeof(split));  // ends nProjs
   const int32 nPROJ = ParseCount(buf + offsetof(tpdfHeader, nProjs), buf + kHeaderSize);

@@ -1,6 +1,7 @@
 // The reader of the steering-data file.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "rdmirva/records.h"
@@ -16,6 +17,17 @@ inline constexpr int32 kReadBufferSize = 4096;
 // Returns the number of bytes translated; a range of length 0 or less is
 // left alone.
 int32 MemReplaceChar(char* input, int32 Ninput, const char* token, const char* replace);
+
+// The separator set of a record: both bytes of its header's s1, carriage
+// return and line feed, and the terminator (a NUL among them ends the set
+// early, as strchr then sees it).
+inline constexpr std::size_t kSeparatorSetSize = sizeof(split) + 3;
+void SeparatorSet(const split& s1, char (&set)[kSeparatorSetSize]);
+
+// Turns every byte of the record behind its header that is in the
+// separator set into NUL, as the reader does before it takes the fields;
+// body holds length bytes. Returns the number of bytes translated.
+int32 TranslateSeparators(char* body, int32 length, const char (&set)[kSeparatorSetSize]);
 
 // Walks the file on fp for the first record of the version ptoMVSB asks
 // for ("  " takes any) and copies its rates, its fields and the project of

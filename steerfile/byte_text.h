@@ -1,22 +1,18 @@
-// Bytes of a file field written so that a reader sees every one of them.
+// Bytes of a file field written so that a reader sees every one of them:
+// the house's byte quoter, and the cut at a field's terminator.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "text/byte_quote.h"
 
 namespace steerfile {
 
-// The bytes in double quotes; printable ASCII as it stands, '"' and '\' with a
-// backslash, NUL as \0, CR \r, LF \n, tab \t, any other byte \xHH.
-std::string Quoted(std::string_view bytes);
-
-// One byte in single quotes, escaped the same way.
-std::string QuotedChar(char c);
+using text::IsPrintableAscii;
+using text::Quoted;
+using text::QuotedChar;
 
 // The bytes up to the first NUL.
 std::string_view UpToNul(std::string_view bytes);
-
-// Printable ASCII, blank included.
-bool IsPrintableAscii(char c);
 
 }  // namespace steerfile

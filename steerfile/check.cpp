@@ -15,6 +15,7 @@
 #include "steerfile/official_rates.h"
 #include "steerfile/rate_text.h"
 #include "steerfile/record_image.h"
+#include "text/digits.h"
 
 namespace steerfile {
 namespace {
@@ -27,7 +28,7 @@ constexpr char kBlankApplication[sizeof(tpdfProj::Anwendung) + 1] = "        ";
 constexpr double kNearlyEqual = 1e-3;
 
 bool AllDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return std::all_of(text.begin(), text.end(), text::IsDigit);
 }
 
 std::string_view Bytes(const std::vector<char>& bytes, std::size_t offset, std::size_t width) {

@@ -2,10 +2,12 @@
 
 #include <cassert>
 
+#include "text/digits.h"
+
 namespace steerfile {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using text::IsDigit;
 
 bool AllDigits(std::string_view text) {
   for (char c : text) {

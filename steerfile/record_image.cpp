@@ -60,14 +60,14 @@ RecordImage ImageOf(std::string_view file, const RecordSpan& span) {
 
   image.translated = image.raw;
   char* header = image.translated.data();
-  char token[sizeof(split) + 3] = {header[offsetof(tpdfHeader, s1)],
-                                   header[offsetof(tpdfHeader, s1) + 1], '\r', '\n', '\0'};
-  image.separators = token;
+  split s1;
+  std::memcpy(s1, header + offsetof(tpdfHeader, s1), sizeof s1);
+  char set[kSeparatorSetSize];
+  SeparatorSet(s1, set);
+  image.separators = set;
   std::fill_n(header + offsetof(tpdfHeader, s1), sizeof(split), '\0');
-  constexpr char kNoSeparators[8] = {};
   if (span.present > kHeaderSize) {
-    MemReplaceChar(header + kHeaderSize, static_cast<int32>(span.present - kHeaderSize), token,
-                   kNoSeparators);
+    TranslateSeparators(header + kHeaderSize, static_cast<int32>(span.present - kHeaderSize), set);
   }
   std::fill_n(header + offsetof(tpdfHeader, s3), sizeof(split), '\0');
 

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "text/plain_decimal.h"
+
 namespace {
 
 using batch::NumberStatus;
@@ -118,16 +120,8 @@ const PlainCase kPlainCases[] = {
     {"1.5e-1", "0.15"},
 };
 
-TEST(PlainDecimalTest, PointPlacedByTheExponent) {
-  for (const PlainCase& c : kPlainCases) {
-    std::string out = "x";
-    batch::AppendPlainDecimal(out, c.exponent_text);
-    EXPECT_EQ(out, std::string("x") + c.plain) << c.exponent_text;
-  }
-}
-
-// The one-pass writer for the conversion's own texts gives the same, and
-// refuses every other form.
+// The writer for the conversion's own texts gives the shared writer's
+// plain decimals, and refuses every other form.
 TEST(PlainDecimalTest, ConversionTextsInOnePass) {
   for (const PlainCase& c : kPlainCases) {
     const std::string text = c.exponent_text;
@@ -144,7 +138,7 @@ TEST(PlainDecimalTest, ConversionTextsInOnePass) {
     ASSERT_NE(end, nullptr) << text;
     EXPECT_EQ(std::string(out, end), c.plain) << text;
     std::string again;
-    batch::AppendPlainDecimal(again, parts);
+    text::AppendPlainDecimal(again, parts);
     EXPECT_EQ(again, c.plain) << text;
   }
   char out[batch::kPlainConversionRoom];

@@ -13,49 +13,21 @@
 #include "tests/cli/golden.h"
 #include "tests/cli/run_tool.h"
 #include "tests/support/environment.h"
+#include "tests/support/steering_records.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-steerfile::Rate MakeRate(std::string iso, std::string kurs, std::string accession,
-                         std::string nks = "2") {
-  steerfile::Rate rate;
-  rate.Iso_Code = std::move(iso);
-  rate.Kurs_s4p7 = std::move(kurs);
-  rate.Beitritts_Datum = std::move(accession);
-  rate.Anzahl_NKS = std::move(nks);
-  return rate;
-}
-
-steerfile::Project MakeProject(const char* name, const char* dual = "19990101",
-                               const char* euro = "99991231") {
-  steerfile::Project project;
-  project.Anwendung = name;
-  project.StichTag_Dual = dual;
-  project.StichTag_Euro = euro;
-  project.StichTag_Geb_Euro = dual;
-  return project;
-}
-
-// A record without faults: two official rates, the project of eight blanks.
-steerfile::Record CleanRecord() {
-  steerfile::Record record;
-  record.rates = {MakeRate("DEM", "+00019558300", "19990101"),
-                  MakeRate("ITL", "+19362700000", "19990101", "0")};
-  record.projects = {MakeProject("        ")};
-  return record;
-}
+using testsupport::CleanRecord;
+using testsupport::MakeProject;
+using testsupport::MakeRate;
 
 using Fixture = std::function<std::string()>;
 
 // The clean record changed by `change`.
 Fixture With(std::function<void(steerfile::Record&)> change) {
-  return [change] {
-    steerfile::Record record = CleanRecord();
-    change(record);
-    return steerfile::Serialize({record});
-  };
+  return [change] { return testsupport::FileWith(change); };
 }
 
 struct CheckCase {

@@ -1,13 +1,11 @@
 // The text rules under the tool: rates between decimal text and the file's
-// rate text, calendar dates, the library's output texts as plain
-// decimals, and the strict reading of numbers from the command line.
+// rate text, calendar dates, and the strict reading of numbers from the command line.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "cli/command_args.h"
-#include "cli/plain_decimal.h"
 #include "steerfile/calendar_date.h"
 #include "steerfile/rate_text.h"
 
@@ -87,29 +85,6 @@ TEST(CalendarDate, MonthLengthsAndLeapYears) {
   };
   for (const auto& [date, valid] : kCases)
     EXPECT_EQ(steerfile::IsCalendarDate(date), valid) << date;
-}
-
-TEST(PlainDecimal, ShiftsThePointByTheExponent) {
-  const std::pair<const char*, const char*> kCases[] = {
-      {"5113e-2", "51.13"},
-      {"-13e-2", "-0.13"},
-      {"0e-2", "0.00"},
-      {"-0e-2", "-0.00"},
-      {"7", "7"},
-      {"1936270", "1936270"},
-      {"-8118804e-10", "-0.0008118804"},
-      {"10000000e-10", "0.0010000000"},
-      {"4000000000e-10", "0.4000000000"},
-      {"51.13", "51.13"},
-      {"12e+2", "1200"},
-      {"0", "0"},
-  };
-  for (const auto& [text, plain] : kCases) {
-    EXPECT_EQ(cli::PlainDecimal(text), std::optional<std::string>(plain)) << text;
-  }
-  for (const char* text : {"", "e-2", "12e", "12e-", "12e+-2", "1x", "12e-2x", "12e-999"}) {
-    EXPECT_FALSE(cli::PlainDecimal(text)) << text;
-  }
 }
 
 TEST(DecimalArgument, WholeTextMustBeANumber) {

@@ -1,0 +1,54 @@
+// The columns a batch run adds behind a row, put together on the stack and
+// appended to the output row in one piece. Every piece is measured before
+// it is written: one that does not fit the room left sends what is there
+// to the output first, and a piece larger than the whole room cannot be
+// asked for (its bound is checked when the writer is compiled), so no text
+// is ever cut or written past the end.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "batch/number_text.h"
+#include "rdmirva/types.h"
+
+namespace batch {
+
+class ColumnWriter {
+ public:
+  // The columns go behind out; each begins with the delimiter. Numbers are
+  // written with the decimal character.
+  ColumnWriter(std::string& out, char delimiter, char decimal = '.')
+      : out_(out), delimiter_(delimiter), decimal_(decimal) {}
+  ~ColumnWriter() { Flush(); }
+  ColumnWriter(const ColumnWriter&) = delete;
+  ColumnWriter& operator=(const ColumnWriter&) = delete;
+
+  void Empty();            // a column with nothing in it
+  void Character(char c);  // empty for NUL
+  // A text as the conversion writes its amounts ("5113e-2"), as a plain
+  // decimal; parts gets its parts. False, and the column left empty, for a
+  // text of another form (WriteConversionPlain).
+  bool Conversion(const char* text, DecimalParts& parts);
+  void Code(int32 code);
+
+  // Sends the columns written so far to the output.
+  void Flush();
+
+  // Bytes the writer holds before it sends them on.
+  static constexpr std::size_t kCapacity = 256;
+
+ private:
+  // Writes the delimiter and returns room for n bytes behind it.
+  template <std::size_t N>
+  char* Room();
+
+  std::string& out_;
+  const char delimiter_;
+  const char decimal_;
+  char buffer_[kCapacity];
+  std::size_t used_ = 0;
+};
+
+}  // namespace batch

@@ -1,0 +1,25 @@
+// What the conversion made of a row: the texts and code of the arithmetic
+// that fills the added columns, and an audit's exact result beside them.
+#pragma once
+
+#include "rdmirva/types.h"
+#include "tarvinel/conversion.h"
+
+namespace batch {
+
+struct RowResult {
+  int32 code = 0;
+  char phase = '\0';
+  bool converted = false;  // amount holds the converted amount
+  bool diff = false;       // round_diff holds a text (also on a failed conversion)
+  char amount[tarvinel::kOutputTextSize] = {};
+  char round_diff[tarvinel::kOutputTextSize] = {};
+  // An audit's exact result, when the row reached both conversions.
+  bool compared = false;
+  int32 exact_code = 0;
+  bool exact_diff = false;  // exact_round_diff holds a text
+  char exact_amount[tarvinel::kOutputTextSize] = {};
+  char exact_round_diff[tarvinel::kOutputTextSize] = {};
+};
+
+}  // namespace batch
