@@ -38,6 +38,8 @@ Rest DividePow10(Uint256& x, int64 n) {
   return rest;
 }
 
+constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
+
 bool InRange(const Uint256& units) {
   return units.FitsUint128() && units.Low128() < Pow10(kMaxUnitsDigits);
 }
@@ -46,8 +48,27 @@ bool InRange(const Uint256& units) {
 
 bool Product(const Decimal& x, const Decimal& y, Scaled& out) {
   assert(x.scale >= 0 && y.scale >= 0);
-  Uint256 units = Multiply(x.coefficient, y.coefficient);
   const int64 scale = int64{x.scale} + y.scale;
+  if (x.coefficient <= kMax64 && y.coefficient <= kMax64 &&
+      scale <= kKeptDecimals + kMaxPow10Of64) {
+    // Coefficients of 64 bits, as most are: the product fits 128 bits and
+    // one power of ten of 64 bits scales it, the same result as below.
+    const uint128 product = x.coefficient * y.coefficient;
+    const bool negative = x.negative != y.negative;
+    if (scale <= kKeptDecimals) {
+      const int up = kKeptDecimals - static_cast<int>(scale);
+      // product x 10^up is in range exactly when product is below 10^(limit - up).
+      if (product >= Pow10(kMaxUnitsDigits - up)) return false;
+      out = Scaled{negative, product * Pow10(up), Rest::kNone};
+      return true;
+    }
+    const auto divisor = static_cast<std::uint64_t>(Pow10(static_cast<int>(scale) - kKeptDecimals));
+    const uint128 units = product / divisor;
+    if (units >= Pow10(kMaxUnitsDigits)) return false;
+    out = Scaled{negative, units, Classify(product - units * divisor, divisor)};
+    return true;
+  }
+  Uint256 units = Multiply(x.coefficient, y.coefficient);
   Rest rest = Rest::kNone;
   if (scale <= kKeptDecimals) {
     if (!MultiplyPow10(units, static_cast<int>(kKeptDecimals - scale))) return false;
@@ -67,6 +88,14 @@ bool Quotient(const Decimal& x, const Decimal& y, Scaled& out) {
   const int64 shift = int64{kKeptDecimals} + y.scale - x.scale;
   const bool negative = x.negative != y.negative;
 
+  if (shift >= 0 && shift <= kMaxPow10Of64 && x.coefficient <= kMax64) {
+    // The usual case: the scaled numerator fits 128 bits, one division.
+    const uint128 numerator = x.coefficient * Pow10(static_cast<int>(shift));
+    const uint128 units = numerator / divisor;
+    if (units >= Pow10(kMaxUnitsDigits)) return false;
+    out = Scaled{negative, units, Classify(numerator - units * divisor, divisor)};
+    return true;
+  }
   if (shift >= 0) {
     Uint256 units = Uint256::From(x.coefficient);
     // A numerator beyond 256 bits over a 64-bit divisor is out of range too.

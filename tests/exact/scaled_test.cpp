@@ -94,6 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
                    D("1"), true, false, "99999999999999999999999999999000000000", Rest::kNone},
         ScaledCase{"range ends at 10^28", Op::kProduct, D("1000000000000000000000000000"), D("10"),
                    false, false, "", Rest::kNone},
+        // Coefficients of 64 bits take the 128-bit way: its ends of the range.
+        ScaledCase{"64-bit coefficients, just below the range", Op::kProduct,
+                   Decimal{false, exact::Pow10(19) - 1, 0}, Decimal{false, 999999999, 0}, true,
+                   false, "99999999899999999990000000010000000000", Rest::kNone},
+        ScaledCase{"64-bit coefficients, range ends at 10^28", Op::kProduct,
+                   Decimal{false, exact::Pow10(18), 0}, Decimal{false, exact::Pow10(10), 0}, false,
+                   false, "", Rest::kNone},
+        ScaledCase{"64-bit coefficients, half in one step of 19 digits", Op::kProduct,
+                   Decimal{false, 5 * exact::Pow10(18), 19}, Decimal{false, 1, 10}, true, false,
+                   "0", Rest::kHalf},
+        ScaledCase{"64-bit coefficients, scale beyond one step", Op::kProduct,
+                   Decimal{false, 5 * exact::Pow10(18), 20}, Decimal{false, 1, 10}, true, false,
+                   "0", Rest::kBelowHalf},
         ScaledCase{"256-bit product", Op::kProduct, Decimal{false, k10e37, 30},
                    Decimal{false, k10e37, 30}, true, false, "1000000000000000000000000",
                    Rest::kNone}));
@@ -130,6 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                    true, true, "0", Rest::kNone},
         ScaledCase{"range ends at 10^28", Op::kQuotient, D("1000000000000000000000000000"),
                    D("0.1"), false, false, "", Rest::kNone},
+        ScaledCase{"64-bit numerator, just below the range", Op::kQuotient,
+                   Decimal{false, exact::Pow10(19) - 1, 0}, Decimal{false, 1, 9}, true, false,
+                   "99999999999999999990000000000000000000", Rest::kNone},
+        ScaledCase{"64-bit numerator, range ends at 10^28", Op::kQuotient,
+                   Decimal{false, exact::Pow10(19), 0}, Decimal{false, 1, 9}, false, false, "",
+                   Rest::kNone},
         ScaledCase{"numerator beyond 256 bits", Op::kQuotient, Decimal{false, k10e37, 0},
                    Decimal{false, 1, 60}, false, false, "", Rest::kNone}));
 
