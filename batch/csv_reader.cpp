@@ -26,8 +26,32 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
   return ~(((v & kLowBits) + kLowBits) | v | kLowBits);
 }
 
+// Sixteen bytes at a time, as the reader runs over every byte of the input
+// on one thread: a lane of the comparison is all ones for a line feed, and
+// subtracting it counts one in that lane. A lane holds up to 255 counts;
+// they are added up before it could overflow.
 int64 CountLineFeeds(std::string_view text) {
-  return static_cast<int64>(std::count(text.begin(), text.end(), kLineFeed));
+  using Lanes = unsigned char __attribute__((vector_size(16)));
+  constexpr std::size_t kLanes = sizeof(Lanes);
+  constexpr std::size_t kMaxBlocks = 255;
+  constexpr Lanes kLineFeeds = {kLineFeed, kLineFeed, kLineFeed, kLineFeed, kLineFeed, kLineFeed,
+                                kLineFeed, kLineFeed, kLineFeed, kLineFeed, kLineFeed, kLineFeed,
+                                kLineFeed, kLineFeed, kLineFeed, kLineFeed};
+  const char* p = text.data();
+  std::size_t left = text.size();
+  int64 count = 0;
+  while (left >= kLanes) {
+    const std::size_t blocks = std::min(left / kLanes, kMaxBlocks);
+    Lanes counts = {};
+    for (std::size_t i = 0; i < blocks; ++i, p += kLanes) {
+      Lanes bytes;
+      std::memcpy(&bytes, p, kLanes);
+      counts -= reinterpret_cast<Lanes>(bytes == kLineFeeds);
+    }
+    left -= blocks * kLanes;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) count += counts[lane];
+  }
+  return count + static_cast<int64>(std::count(p, p + left, kLineFeed));
 }
 
 }  // namespace

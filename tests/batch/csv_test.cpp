@@ -3,6 +3,7 @@
 // quoting read back by the parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,37 @@ TEST(ChunkReaderTest, ChunksHoldWholeRecords) {
       std::vector<int64> whole_lines;
       for (const auto& r : whole.raw) whole_lines.push_back(r.line);
       EXPECT_EQ(lines, whole_lines);
+    }
+  }
+}
+
+// Thousands of lines, some inside quotes, some empty: every record's line,
+// counted by the reader block by block, is one more than the line feeds
+// in front of it.
+TEST(ChunkReaderTest, LongInputsKeepTheirLineNumbers) {
+  std::string text;
+  std::vector<std::size_t> starts;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 17 == 0) text += "\n";  // an empty line
+    starts.push_back(text.size());
+    text += std::to_string(i * 7919 % 100000) + ",x";
+    if (i % 401 == 0) text += ",\"" + std::string(i % 5 * 700, '\n') + "\"";
+    text += i % 3 == 0 ? "\r\n" : "\n";
+  }
+  for (std::size_t chunk_bytes : {1, 100, 4096, 4097, 70000}) {
+    batch::StringSource source(text, 1000);
+    batch::ChunkReader reader(source, chunk_bytes, 1 << 20);
+    batch::Chunk chunk;
+    std::vector<int64> lines;
+    while (reader.Next(chunk)) {
+      const Parsed part = Parse(chunk.bytes, ',', chunk.first_line);
+      ASSERT_FALSE(part.error);
+      for (const auto& r : part.raw) lines.push_back(r.line);
+    }
+    ASSERT_EQ(lines.size(), starts.size()) << chunk_bytes;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      const auto feeds = std::count(text.begin(), text.begin() + starts[i], '\n');
+      ASSERT_EQ(lines[i], feeds + 1) << "record " << i << ", chunks of " << chunk_bytes;
     }
   }
 }
