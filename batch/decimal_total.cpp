@@ -1,7 +1,9 @@
 #include "batch/decimal_total.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <iterator>
 
 namespace batch {
 namespace {
@@ -10,6 +12,14 @@ constexpr uint32 kLimbBase = 1000000000;
 constexpr int32 kLimbDigits = 9;
 constexpr uint32 kPowersOfTen[kLimbDigits] = {1,      10,      100,      1000,     10000,
                                               100000, 1000000, 10000000, 100000000};
+
+// 10^0 to 10^18, the powers of ten of a signed word.
+constexpr auto kWordPowersOfTen = [] {
+  std::array<int64, 19> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
 
 // Adds value x 10^(digit position) into the limbs, carrying upward.
 void AddAt(std::vector<uint32>& limbs, std::size_t limb, std::uint64_t value) {
@@ -144,6 +154,20 @@ void DecimalTotal::Flush() {
 }
 
 void DecimalTotal::Add(const DecimalTotal& other_total) {
+  // The totals of a chunk mostly are a word at a scale no finer than this
+  // one's: added to the word, without a copy.
+  if (other_total.positive_.empty() && other_total.negative_.empty()) {
+    if (other_total.scale_ > scale_) Rescale(other_total.scale_);
+    const int32 shift = scale_ - other_total.scale_;
+    int64 scaled;
+    int64 sum;
+    if (shift < static_cast<int32>(std::size(kWordPowersOfTen)) &&
+        !__builtin_mul_overflow(other_total.pending_, kWordPowersOfTen[shift], &scaled) &&
+        !__builtin_add_overflow(pending_, scaled, &sum)) {
+      pending_ = sum;
+      return;
+    }
+  }
   DecimalTotal other = other_total;
   other.Flush();
   if (other.scale_ > scale_) Rescale(other.scale_);

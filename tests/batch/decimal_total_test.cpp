@@ -102,6 +102,27 @@ TEST(DecimalTotalTest, SumsBeyondAMachineWord) {
   EXPECT_EQ(total.ToString(), "-9999999999999999990.03");
 }
 
+// Merged totals whose words would overflow when added, or when scaled to
+// the finer total's decimals.
+TEST(DecimalTotalTest, MergedWordsPastAMachineWord) {
+  batch::DecimalParts big;
+  batch::DecimalParts tiny;
+  ASSERT_TRUE(batch::SplitDecimal("999999999999999999", big));
+  ASSERT_TRUE(batch::SplitDecimal("0.0000000001", tiny));
+  batch::DecimalTotal a;
+  batch::DecimalTotal b;
+  for (int i = 0; i < 9; ++i) a.Add(big);
+  for (int i = 0; i < 9; ++i) b.Add(big);
+  a.Add(b);
+  EXPECT_EQ(a.ToString(), "17999999999999999982");
+  batch::DecimalTotal fine;
+  fine.Add(tiny);
+  fine.Add(b);
+  EXPECT_EQ(fine.ToString(), "8999999999999999991.0000000001");
+  fine.Add(a);
+  EXPECT_EQ(fine.ToString(), "26999999999999999973.0000000001");
+}
+
 TEST(DecimalTotalTest, MergingRescalesTheCoarserTotal) {
   batch::DecimalTotal coarse;
   batch::DecimalTotal fine;
