@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "batch/batch_run.h"
 #include "batch/byte_stream.h"
@@ -19,6 +20,7 @@
 #include "cli/exit_status.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
+#include "cli/same_file.h"
 
 namespace cli {
 namespace {
@@ -93,10 +95,42 @@ void CheckValues(const BatchCommandOptions& options) {
   }
 }
 
+// The files a run writes: the ledger first, then those it writes at the
+// end. Every one is prepared before the run and takes its place only
+// when all are complete.
+class RunOutputs {
+ public:
+  // Standard output, a terminal, pipe or device is written as the bytes
+  // come; a file takes its name only once the whole run has succeeded.
+  OutputFile& Open(const std::string& name) {
+    files_.push_back(name == kStandardStream
+                         ? std::make_unique<OutputFile>()
+                         : std::make_unique<OutputFile>(name, SpecialTarget::kWriteDirectly));
+    if (files_.back()->stream() == nullptr) Stop(files_.back()->error());
+    return *files_.back();
+  }
+
+  void InstallAll() {
+    std::vector<OutputFile*> files;
+    for (const auto& file : files_) files.push_back(file.get());
+    if (const std::string error = cli::InstallAll(files); !error.empty()) Stop(error);
+  }
+
+ private:
+  std::vector<std::unique_ptr<OutputFile>> files_;
+};
+
 void RunBatchCommand(const BatchCommandOptions& options) {
   CheckValues(options);
   batch::BatchOptions run = RunOptionsOf(options);
-  run.steering_file = UseDataFile(options.data).path.string();
+  const DataLocation data = UseDataFile(options.data);
+  run.steering_file = data.path.string();
+  // Nothing the run reads may be written over, nor two outputs be one.
+  const std::string conflict = SameFileConflict({{"the steering-data file", data.path.string()},
+                                                 {"the input", options.input, STDIN_FILENO},
+                                                 {"the output", options.output, STDOUT_FILENO},
+                                                 {"--summary", options.summary}});
+  if (!conflict.empty()) Stop(conflict);
 
   std::FILE* input = stdin;
   if (options.input != kStandardStream) {
@@ -104,14 +138,9 @@ void RunBatchCommand(const BatchCommandOptions& options) {
     if (input == nullptr) Stop("cannot open " + options.input + ": " + std::strerror(errno));
   }
   batch::FileSource source(input);
-  // Standard output, a terminal, pipe or device written as the rows come,
-  // or a file that takes its name only once the run has succeeded.
-  std::unique_ptr<OutputFile> output =
-      options.output == kStandardStream
-          ? std::make_unique<OutputFile>()
-          : std::make_unique<OutputFile>(options.output, SpecialTarget::kWriteDirectly);
-  if (output->stream() == nullptr) Stop(output->error());
-  batch::FileSink sink(output->stream());
+  RunOutputs outputs;
+  batch::FileSink sink(outputs.Open(options.output).stream());
+  OutputFile* summary = options.summary.empty() ? nullptr : &outputs.Open(options.summary);
 
   std::optional<ProgressLine> progress;
   if (isatty(fileno(stderr))) {
@@ -126,16 +155,12 @@ void RunBatchCommand(const BatchCommandOptions& options) {
 
   const std::string input_name = options.input == kStandardStream ? "input" : options.input;
   if (outcome.error) {
-    // The output file, if any, is not created: it would be half a ledger.
+    // No output file is created: it would be half a ledger.
     Stop(input_name + ": " + batch::Describe(*outcome.error));
   }
-  if (const std::string error = InstallAll({output.get()}); !error.empty()) Stop(error);
+  if (summary != nullptr) summary->Write(batch::SummaryJson(outcome.summary));
+  outputs.InstallAll();
   std::cerr << batch::SummaryText(outcome.summary);
-  if (!options.summary.empty()) {
-    const std::string error = WriteWhole(options.summary, batch::SummaryJson(outcome.summary),
-                                         SpecialTarget::kWriteDirectly);
-    if (!error.empty()) Stop(error);
-  }
   if (outcome.summary.rows_failed() != 0) ExitWith(kExitFailure);
 }
 
@@ -203,10 +228,12 @@ void AddBatchCommand(CLI::App& app) {
       "gets 704 (amount) or 705 (market rate). --audit keeps the four columns of the doubles and "
       "adds the exact ones; a row differs when its code or converted amount does, and the "
       "summary gives the differing rows of each currency pair (text: the pairs that differ; "
-      "JSON: \"audit\" with every pair).\n\n"
-      "Exit status: 0 every row converted; 1 some rows failed, or no steering-data file was "
-      "found; 2 usage error, or the run could not go on (unreadable input, malformed CSV at a "
-      "named line, a missing column, an output that cannot be written).");
+      "JSON: \"audit\" with every pair).\n\n" +
+      ExitStatusHelp(
+          "some rows failed",
+          "usage error, no steering-data file found, an unreadable input, malformed CSV at a "
+          "named line, a missing column, two of the run's files that are one, an output that "
+          "cannot be written or replaced"));
   command->callback([options] { RunBatchCommand(*options); });
 }
 

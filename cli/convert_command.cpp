@@ -178,9 +178,10 @@ void AddConvertCommand(CLI::App& app) {
       "currency without minor unit). A negative AMOUNT is written as it is (-100); on failure "
       "the result code, its name and the data file go to stderr.\n\n"
       "With --exact the same rules run on exact decimal values instead of TARVINEL's doubles; "
-      "near a half cent the result can differ by a cent. Same output, same codes.\n\n"
-      "Exit status: 0 converted; 1 TARVINEL gave a code other than 0, or no steering-data file "
-      "was found; 2 usage error (an AMOUNT, code, date or rate that is not well formed).");
+      "near a half cent the result can differ by a cent. Same output, same codes.\n\n" +
+      ExitStatusHelp("TARVINEL gave a code other than 0",
+                     "usage error: an AMOUNT, code, date or rate that is not well formed; no "
+                     "steering-data file found; an output that cannot be written"));
   command->callback([options] { RunConvert(*options); });
 }
 

@@ -6,6 +6,7 @@
 #include "cli/exit_status.h"
 #include "cli/file_bytes.h"
 #include "cli/output_file.h"
+#include "cli/same_file.h"
 #include "steerfile/check.h"
 #include "steerfile/toml_source.h"
 
@@ -42,7 +43,23 @@ std::string EntryText(const steerfile::Finding& finding) {
   return out;
 }
 
+[[noreturn]] void StopWriting(const std::string& error) {
+  std::cerr << "error: " << error << "; no file written\n";
+  ExitWith(kExitUsage);
+}
+
 void RunBuild(const BuildOptions& options) {
+  const std::string conflict =
+      SameFileConflict({{"the source", options.source}, {"the output", options.output}});
+  if (!conflict.empty()) {
+    std::cerr << "error: " << conflict << '\n';
+    ExitWith(kExitUsage);
+  }
+  // Prepared first, so that a target that cannot be replaced stops the
+  // build before any work.
+  OutputFile output(options.output, SpecialTarget::kRefuse);
+  if (output.stream() == nullptr) StopWriting(output.error());
+
   std::string error;
   const std::optional<std::string> text = ReadFileBytes(options.source, error);
   if (!text) {
@@ -75,11 +92,9 @@ void RunBuild(const BuildOptions& options) {
     ExitWith(kExitUsage);
   }
 
-  error = WriteWhole(options.output, bytes, SpecialTarget::kRefuse);
-  if (!error.empty()) {
-    std::cerr << "error: " << error << "; no file written\n";
-    ExitWith(kExitFailure);
-  }
+  output.Write(bytes);
+  error = InstallAll({&output});
+  if (!error.empty()) StopWriting(error);
   std::cout << "wrote " << options.output << ": " << bytes.size() << " bytes, "
             << source->records.size() << (source->records.size() == 1 ? " record" : " records")
             << '\n';
@@ -99,9 +114,10 @@ void AddDataBuildCommand(CLI::App& data) {
       "Writes the file byte for byte as the reader expects it. The file appears whole or not at "
       "all: it is written beside the target, synced and renamed; after any fault no file is "
       "left. Faults of the source are reported with their line; warnings do not stop the "
-      "build.\n\n"
-      "Exit status: 0 written; 1 the file could not be written; 2 usage error, or a source that "
-      "cannot be read or has errors.");
+      "build.\n\n" +
+      ExitStatusHelp(nullptr,
+                     "usage error, a source that cannot be read or has errors, an output that "
+                     "is the source or cannot be written or replaced"));
   command->callback([options] { RunBuild(*options); });
 }
 

@@ -35,9 +35,10 @@ void AddDataCheckCommand(CLI::App& data) {
       "Reports the faults the reader passes over, as errors and warnings, each with its record "
       "(counted from 1), entry (rate k, project j, counted from 0) and byte offset in the file. "
       "Also warns where a rate differs from the official rate of a currency that joined the "
-      "euro.\n\n"
-      "Exit status: 0 no error (warnings allowed); 1 errors found; 2 usage error or the file "
-      "cannot be read.");
+      "euro.\n\n" +
+      ExitStatusHelp("errors found; warnings alone give 0",
+                     "usage error, a file that cannot be read, an output that cannot be "
+                     "written"));
   command->callback([path] { RunCheck(*path); });
 }
 

@@ -11,7 +11,7 @@ void AddDataCommand(CLI::App& app) {
   data->callback([data] {
     if (data->get_subcommands().empty()) RefuseMissingSubcommand(*data);
   });
-  data->footer(kExitStatusHelp);
+  data->footer(ExitStatusHelp());
   AddDataBuildCommand(*data);
   AddDataShowCommand(*data);
   AddDataCheckCommand(*data);

@@ -58,7 +58,7 @@ DataLocation UseDataFile(const std::string& option) {
     std::cerr << "error: no steering-data file found (no --data given, " << kEnvironmentVariable
               << " not set); tried:\n";
     for (const fs::path& path : tried) std::cerr << "  " << path.string() << '\n';
-    ExitWith(kExitFailure);
+    ExitWith(kExitUsage);
   }
   return *found;
 }

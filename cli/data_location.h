@@ -31,7 +31,7 @@ std::optional<DataLocation> FindDataFile(const std::string& option,
                                          std::vector<std::filesystem::path>& tried);
 
 // Finds the file. When there is none, says so on stderr with every path tried and ends
-// the subcommand (status 1).
+// the subcommand (status 2).
 DataLocation UseDataFile(const std::string& option);
 
 }  // namespace cli

@@ -31,7 +31,7 @@ void RunShow(const ShowOptions& options) {
   const std::optional<std::string> source = steerfile::EmitTomlSource(*bytes, why);
   if (!source) {
     std::cerr << "error: " << options.path << " cannot be written as TOML source: " << why << '\n';
-    ExitWith(kExitFailure);
+    ExitWith(kExitUsage);
   }
   std::cout << *source;
 }
@@ -47,9 +47,10 @@ void AddDataShowCommand(CLI::App& data) {
   command->footer(
       "Shows every record, rate entry and project entry: each field as stored and, behind "
       "\"->\", what the reader takes from it (cut codes, counts, separators turned into "
-      "terminators \\0).\n\n"
-      "Exit status: 0 shown; 1 --toml and the file holds what the source form cannot keep; "
-      "2 usage error or the file cannot be read.");
+      "terminators \\0).\n\n" +
+      ExitStatusHelp(nullptr,
+                     "usage error, a file that cannot be read, --toml and the file holds what "
+                     "the source form cannot keep, an output that cannot be written"));
   command->callback([options] { RunShow(*options); });
 }
 

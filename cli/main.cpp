@@ -27,24 +27,24 @@ int RunCommand(CLI::App& app, int argc, char** argv) {
     return app.exit(error) == 0 ? cli::kExitSuccess : cli::kExitUsage;
   } catch (const std::exception& error) {
     std::cerr << "error: " << error.what() << '\n';
-    return cli::kExitFailure;
+    return cli::kExitUsage;
   }
   return cli::kExitSuccess;
 }
 
-// Output that never reached its reader turns a success into a failure: a
-// full disk, or a pipe whose reader has gone (with SIGPIPE ignored;
-// otherwise the signal ends the tool at the write, as any filter). A
-// command that failed has said why already.
+// Output that never reached its reader is a result not delivered: a full
+// disk, or a pipe whose reader has gone (with SIGPIPE ignored; otherwise
+// the signal ends the tool at the write, as any filter). A command that
+// could not do its work has said why already.
 int FinishOutput(int status) {
   errno = 0;
   std::cout.flush();
   const bool written = std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
-  if (written || status != cli::kExitSuccess) return status;
+  if (written || status == cli::kExitUsage) return status;
   const int error = errno;
   std::cerr << "error: cannot write the standard output"
             << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
-  return cli::kExitFailure;
+  return cli::kExitUsage;
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       "The steering-data file is the one --data names, else the one MIRVA_STEUDAT names, else "
       "MIRVA.DAT in the current directory, else the bundled MIRVA.DAT beside the executable or "
       "in ../share/selvaran from its directory.\n\n" +
-      std::string(cli::kExitStatusHelp));
+      cli::ExitStatusHelp());
   // Checked by hand rather than with require_subcommand, so that a
   // mistyped subcommand is named as unexpected instead.
   app.callback([&app] {

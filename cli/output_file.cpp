@@ -89,18 +89,30 @@ OutputFile::OutputFile(std::string path, SpecialTarget special, TemporaryKind ki
   // A file beyond the size limit is a write error here, not the end of
   // the process, so that the temporary file is removed.
   signal(SIGXFSZ, SIG_IGN);
-  target_ = FollowLinks(name_, error_);
-  if (target_.empty()) return;
-  directory_ = DirectoryOf(target_);
-
   struct stat existing;
-  const bool exists = stat(target_.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) {
+  if (stat(name_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
     if (special == SpecialTarget::kRefuse) {
       Fail("refusing to replace " + name_ + ": it is not a regular file");
       return;
     }
+    // By its own name: /dev/stderr and its kind lead where no path does.
+    target_ = name_;
     OpenDirectly();
+    return;
+  }
+  target_ = FollowLinks(name_, error_);
+  if (target_.empty()) return;
+  directory_ = DirectoryOf(target_);
+  const bool exists = stat(target_.c_str(), &existing) == 0;
+  if (exists && existing.st_nlink > 1) {
+    Fail("refusing to replace " + name_ + ": it has " + std::to_string(existing.st_nlink) +
+         " hard links, which the new file taking its name would break (the other names would "
+         "keep the old bytes)");
+    return;
+  }
+  // As a redirect would not write it either.
+  if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    Fail("refusing to replace " + name_ + ": " + Reason());
     return;
   }
   CreateTemporary(kind, exists ? &existing : nullptr);
@@ -133,6 +145,16 @@ bool OutputFile::OpenDirectly() {
   return true;
 }
 
+std::string OutputFile::CannotCreate(bool replacing) const {
+  const std::string reason = Reason();
+  std::string message = "cannot create a temporary file in " + directory_ + ": " + reason;
+  if (replacing) {
+    message += " (" + name_ +
+               " is replaced by a new file written beside it, so its folder must take new files)";
+  }
+  return message;
+}
+
 bool OutputFile::CreateTemporary(TemporaryKind kind, const struct stat* existing) {
   const mode_t mode = existing != nullptr ? existing->st_mode & kPermissionBits : kNewFileMode;
   int fd = -1;
@@ -140,7 +162,7 @@ bool OutputFile::CreateTemporary(TemporaryKind kind, const struct stat* existing
     fd = open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     // Not every file system makes unnamed files; those get a named one.
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-      return Fail("cannot create a temporary file in " + directory_ + ": " + Reason());
+      return Fail(CannotCreate(existing != nullptr));
     }
     unnamed_ = fd >= 0;
   }
@@ -160,20 +182,29 @@ bool OutputFile::CreateTemporary(TemporaryKind kind, const struct stat* existing
     errno = error;
     if (errno != EEXIST) break;
   }
-  if (fd < 0) return Fail("cannot create a temporary file in " + directory_ + ": " + Reason());
+  if (fd < 0) return Fail(CannotCreate(existing != nullptr));
   temporary_ = true;
   if (existing != nullptr) KeepWhatTheTargetWas(fd, *existing);
   stream_ = fdopen(fd, "wb");
   if (stream_ == nullptr) {
+    const std::string reason = Reason();
     close(fd);
-    return Fail("cannot prepare a temporary file in " + directory_ + ": " + Reason());
+    return Fail("cannot prepare a temporary file in " + directory_ + ": " + reason);
   }
   owned_ = true;
   return true;
 }
 
+bool OutputFile::Write(std::string_view bytes) {
+  if (stream_ == nullptr) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size()) return true;
+  if (write_error_.empty()) write_error_ = "cannot write " + name_ + ": " + Reason();
+  return false;
+}
+
 bool OutputFile::Complete() {
   if (stream_ == nullptr) return false;
+  if (!write_error_.empty()) return Fail(write_error_);
   errno = 0;
   if (std::fflush(stream_) != 0 || std::ferror(stream_)) {
     return Fail("cannot write " + name_ + ": " + Reason());
@@ -226,7 +257,7 @@ bool OutputFile::Install() {
   return true;
 }
 
-std::string InstallAll(std::initializer_list<OutputFile*> outputs) {
+std::string InstallAll(const std::vector<OutputFile*>& outputs) {
   for (OutputFile* output : outputs) {
     if (!output->Complete()) return output->error();
   }
@@ -236,17 +267,6 @@ std::string InstallAll(std::initializer_list<OutputFile*> outputs) {
   }
   RestoreStopSignals();
   return {};
-}
-
-std::string WriteWhole(const std::string& path, std::string_view bytes, SpecialTarget special) {
-  OutputFile output(path, special);
-  if (output.stream() == nullptr) return output.error();
-  if (std::fwrite(bytes.data(), 1, bytes.size(), output.stream()) != bytes.size()) {
-    const std::string reason = Reason();
-    output.Complete();  // to close it
-    return "cannot write " + path + ": " + reason;
-  }
-  return InstallAll({&output});
 }
 
 }  // namespace cli

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -43,6 +43,8 @@ class OutputFile {
   // The name as given, for messages.
   const std::string& name() const { return name_; }
 
+  // Writes to stream(); the first failure is what Complete reports.
+  bool Write(std::string_view bytes);
   // Flushes and syncs the bytes: they are then complete, not yet in place.
   bool Complete();
   // Gives the completed file the target's name.
@@ -53,6 +55,7 @@ class OutputFile {
   bool OpenDirectly();
   bool CreateTemporary(TemporaryKind kind, const struct stat* existing);
   bool LinkUnnamed(std::string& linked);
+  std::string CannotCreate(bool replacing) const;
 
   std::string name_;
   std::string target_;     // the file the name leads to, through links
@@ -63,6 +66,7 @@ class OutputFile {
   bool unnamed_ = false;
   std::string temporary_name_;  // of a named temporary file, until installed
   int cleanup_slot_ = -1;
+  std::string write_error_;
   std::string error_;
 };
 
@@ -70,9 +74,6 @@ class OutputFile {
 // so that a fault in any one leaves every target as it was. Stopping
 // signals wait while the files take their names. Returns "" or what went
 // wrong.
-std::string InstallAll(std::initializer_list<OutputFile*> outputs);
-
-// One output of known bytes written whole.
-std::string WriteWhole(const std::string& path, std::string_view bytes, SpecialTarget special);
+std::string InstallAll(const std::vector<OutputFile*>& outputs);
 
 }  // namespace cli

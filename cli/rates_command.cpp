@@ -101,9 +101,10 @@ void AddRatesCommand(CLI::App& app) {
   command->footer(
       "Loads the steering data for the booking date as TARVINEL does and lists each currency "
       "of the rate table with its rate, minor units and accession date, and whether its fixed "
-      "rate applies at that date after the phase and accession rules.\n\n"
-      "Exit status: 0 listed; 1 the load gave a code other than 0, or no steering-data file "
-      "was found; 2 usage error.");
+      "rate applies at that date after the phase and accession rules.\n\n" +
+      ExitStatusHelp("the load gave a code other than 0",
+                     "usage error, no steering-data file found, an output that cannot be "
+                     "written"));
   command->callback([options] { RunRates(*options); });
 }
 

@@ -26,7 +26,7 @@ struct Slot {
 };
 
 Slot slots[kSlots];
-std::mutex slots_mutex;  // between threads taking slots; the handler takes none
+std::mutex slots_mutex;  // between threads; the handler takes none
 
 // What each signal did before; a signal the process was started with
 // ignored (nohup) stays ignored.
@@ -53,18 +53,17 @@ sigset_t StopSet() {
 }  // namespace
 
 void HandleStopSignals() {
-  static std::once_flag installed;
-  std::call_once(installed, [] {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    // Every stopping signal is held while the handler runs.
-    action.sa_mask = StopSet();
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-      sigaction(kStopSignals[i], nullptr, &before[i]);
-      if (before[i].sa_handler != SIG_IGN) sigaction(kStopSignals[i], &action, nullptr);
-    }
-    handled = true;
-  });
+  const std::lock_guard<std::mutex> lock(slots_mutex);
+  if (handled) return;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  // Every stopping signal is held while the handler runs.
+  action.sa_mask = StopSet();
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    sigaction(kStopSignals[i], nullptr, &before[i]);
+    if (before[i].sa_handler != SIG_IGN) sigaction(kStopSignals[i], &action, nullptr);
+  }
+  handled = true;
 }
 
 int RememberTemporary(const char* path) {
@@ -96,7 +95,9 @@ StopSignalsHeld::~StopSignalsHeld() {
 }
 
 void RestoreStopSignals() {
+  const std::lock_guard<std::mutex> lock(slots_mutex);
   if (!handled) return;
+  handled = false;
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     sigaction(kStopSignals[i], &before[i], nullptr);
   }

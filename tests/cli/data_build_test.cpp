@@ -209,7 +209,7 @@ TEST_F(DataBuild, WritesTheFileAndReplacesAnOldOne) {
 TEST_F(DataBuild, FailedWriteLeavesTheOldFileAndNoTemporary) {
   testsupport::WriteFile(tmp_.path() / "out.dat", "old");
   const clitest::RunResult result = Build("out.dat", 1000);
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("cannot write out.dat: File too large"), std::string::npos)
       << result.err;
   EXPECT_EQ(ReadFile(tmp_.path() / "out.dat"), "old");
@@ -218,7 +218,7 @@ TEST_F(DataBuild, FailedWriteLeavesTheOldFileAndNoTemporary) {
 
 TEST_F(DataBuild, FailedWriteLeavesNoFile) {
   const clitest::RunResult result = Build("out.dat", 1000);
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(DirectoryEntries(tmp_.path()), std::vector<std::string>{"source.toml"});
 }
 
@@ -232,7 +232,7 @@ TEST_F(DataBuild, BadSourceLeavesTheOldFile) {
 // The rename would put a regular file in the device's place.
 TEST_F(DataBuild, RefusesToReplaceADevice) {
   const clitest::RunResult result = Build("/dev/full");
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
             "error: refusing to replace /dev/full: it is not a regular file; no file written\n");
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
@@ -240,7 +240,7 @@ TEST_F(DataBuild, RefusesToReplaceADevice) {
 
 TEST_F(DataBuild, MissingDirectoryIsAWriteFailure) {
   const clitest::RunResult result = Build("no/such/dir/out.dat");
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("cannot create a temporary file in no/such/dir"), std::string::npos)
       << result.err;
 }
@@ -287,7 +287,7 @@ TEST(EuroSource, ShowAsSourceRefusesWhatItCannotKeep) {
   const fs::path file = tmp.path() / "tail.dat";
   testsupport::WriteFile(file, ReadFile(clitest::BundledData()) + "xyz");
   const clitest::RunResult result = clitest::RunTool({"data", "show", "--toml", file.string()});
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("cannot be written as TOML source: 3 bytes stand behind the last "
                             "record"),

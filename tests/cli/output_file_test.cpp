@@ -3,7 +3,10 @@
 #include "cli/output_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -99,6 +102,37 @@ TEST_P(OutputFileTest, DeviceIsRefusedOrWrittenDirectly) {
   struct stat status;
   ASSERT_EQ(stat("/dev/null", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+// A stopping signal removes a named temporary file and ends the process
+// with 128 plus its number; the child process holds the file open.
+TEST_P(OutputFileTest, StoppingSignalLeavesNothing) {
+  testsupport::WriteFile(path_, "old");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    OutputFile file(path_.string(), SpecialTarget::kRefuse, GetParam());
+    const char byte = file.stream() != nullptr ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(byte, 'y');
+  if (GetParam() == TemporaryKind::kNamed) {
+    EXPECT_EQ(EntryCount(dir_.path()), 2u);
+  }
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(FileText(path_), "old");
+  EXPECT_EQ(EntryCount(dir_.path()), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporary, OutputFileTest,

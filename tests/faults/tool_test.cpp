@@ -1,8 +1,8 @@
 // The tool when its outputs fail: `data build` into a full device, a
 // filling disk, a folder it cannot write or one that is not there leaves
 // no file, not even part of one; an output closed early or full is a
-// write error with a message and status 1, never a success and never a
-// crash. Each case runs the built tool as a child process.
+// write error with a message and status 2 (a result not delivered),
+// never a success and never a crash. Each case runs the built tool as a child process.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -27,7 +27,7 @@ using faulttest::Stdout;
 using faulttest::ToolResult;
 using faulttest::ToolRun;
 
-constexpr int kExitFailure = 1;
+constexpr int kExitNotDelivered = 2;
 const std::string kSource = std::string(SELVARAN_SOURCE_DIR) + "/data/euro.toml";
 
 std::set<fs::path> Entries(const fs::path& dir) {
@@ -41,10 +41,10 @@ std::string ReadBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A run that failed as a write failure should: status 1 and why.
+// A run that failed as a write failure should: status 2 and why.
 void ExpectWriteFailure(const ToolResult& result) {
   EXPECT_TRUE(result.exited) << "ended by signal " << result.status;
-  EXPECT_EQ(result.status, kExitFailure);
+  EXPECT_EQ(result.status, kExitNotDelivered);
   EXPECT_NE(result.err.find("error"), std::string::npos) << result.err;
 }
 
