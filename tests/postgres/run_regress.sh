@@ -13,7 +13,7 @@ files=$(mktemp -d /tmp/selvaran-pg-files.XXXXXX)
 trap 'rm -rf "$files"' EXIT
 cp "$steering" "$files/MIRVA.DAT"
 sed '0,/Kurs = "1.95583"/s//Kurs = "2"/' "$toml" >"$files/variant.toml"
-"$tool" data build "$files/variant.toml" -o "$files/VARIANT.DAT" >/dev/null
+"$tool" data build "$files/variant.toml" -o "$files/VARIANT.DAT" 2>/dev/null
 cp "$tool" "$files/selvaran"
 mkdir "$files/results"
 
