@@ -8,7 +8,7 @@ void BackendSteering::Reset() {
 }
 
 void BackendSteering::Check(const char* path, std::int64_t statement_stamp) {
-  if (checked_ && statement_stamp == stamp_ && path == path_) return;
+  if (checked_ && dates_ && statement_stamp == stamp_ && path == path_) return;
   const FileIdentity now = IdentityOf(path);
   // A missing or young file is looked at afresh every statement.
   const bool same_file = dates_ && path == path_ && now == identity_ && stable_ && now.present;

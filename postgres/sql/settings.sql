@@ -20,11 +20,15 @@ SELECT set_config('selvaran.steering_file', :'bundled', false) IS NOT NULL AS ch
 SET selvaran.steering_file = 'MIRVA.DAT';
 SET selvaran.steering_file = '';
 
--- A file replaced between statements is read again, whether copied over
--- in place or renamed over.
-\! cp "$SELVARAN_TEST_DIR/MIRVA.DAT" "$SELVARAN_TEST_DIR/current.DAT"
+-- A file replaced between statements is read again, whether rewritten in
+-- place with the same size or renamed over. The file is made old enough
+-- first (two seconds after its last change), so that the data stay cached
+-- across statements and only its identity tells the change.
+\! f="$SELVARAN_TEST_DIR/current.DAT"; for i in $(seq 40); do [ $(( $(date +%s) - $(stat -c %Z "$f") )) -gt 2 ] && break; sleep 0.1; done
 SET selvaran.steering_file = :'current';
 SELECT selvaran.convert(100, 'DEM', 'EUR', '2001-12-31');
+SELECT selvaran.convert(100, 'DEM', 'EUR', '2001-12-31');
+\! [ $(stat -c %s "$SELVARAN_TEST_DIR/current.DAT") = $(stat -c %s "$SELVARAN_TEST_DIR/VARIANT.DAT") ] && echo "same size"
 \! cp "$SELVARAN_TEST_DIR/VARIANT.DAT" "$SELVARAN_TEST_DIR/current.DAT"
 SELECT selvaran.convert(100, 'DEM', 'EUR', '2001-12-31');
 \! cp "$SELVARAN_TEST_DIR/MIRVA.DAT" "$SELVARAN_TEST_DIR/next.DAT" && mv "$SELVARAN_TEST_DIR/next.DAT" "$SELVARAN_TEST_DIR/current.DAT"

@@ -12,6 +12,7 @@ shift 7
 files=$(mktemp -d /tmp/selvaran-pg-files.XXXXXX)
 trap 'rm -rf "$files"' EXIT
 cp "$steering" "$files/MIRVA.DAT"
+cp "$steering" "$files/current.DAT"
 sed '0,/Kurs = "1.95583"/s//Kurs = "2"/' "$toml" >"$files/variant.toml"
 "$tool" data build "$files/variant.toml" -o "$files/VARIANT.DAT" 2>/dev/null
 cp "$tool" "$files/selvaran"
