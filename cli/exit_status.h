@@ -2,7 +2,6 @@
 // with one of them.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
 namespace cli {
@@ -36,7 +35,8 @@ inline std::string ExitStatusHelp() {
 }
 
 // Ends the running subcommand with `status`; main returns it. Whatever the
-// subcommand has to say it has written already.
-[[noreturn]] inline void ExitWith(ExitStatus status) { throw CLI::RuntimeError(status); }
+// subcommand has to say it has written already. Defined out of line, so
+// that the files that end a command need not compile the parser's header.
+[[noreturn]] void ExitWith(ExitStatus status);
 
 }  // namespace cli
