@@ -164,15 +164,8 @@ void RunBatchCommand(const BatchCommandOptions& options) {
   if (outcome.summary.rows_failed() != 0) ExitWith(kExitFailure);
 }
 
-}  // namespace
-
-void AddBatchCommand(CLI::App& app) {
-  auto options = std::make_shared<BatchCommandOptions>();
-  CLI::App* command = app.add_subcommand(
-      "batch", "Convert every row of a CSV ledger as TARVINEL would: [INPUT [OUTPUT]]");
-  command->add_option("INPUT", options->input, "CSV ledger with a header row; - or absent: stdin");
-  command->add_option("OUTPUT", options->output,
-                      "the ledger with four columns added; - or absent: stdout");
+// The options of a run, on `command`; the files are the caller's.
+void AddRunOptions(CLI::App* command, const std::shared_ptr<BatchCommandOptions>& options) {
   command->add_option("--amount-column", options->amount_column, "column of the amounts")
       ->capture_default_str();
   auto* from_column = command->add_option("--from-column", options->from_column,
@@ -205,9 +198,6 @@ void AddBatchCommand(CLI::App& app) {
       ->add_option("--jobs", options->jobs,
                    "threads converting chunks of the file; default: the machine's cores")
       ->check(CLI::Range(1u, kMaxJobs));
-  command->add_option("--summary", options->summary, "also write the summary as JSON to this file");
-  command->add_option("--data", options->data,
-                      "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
   auto* exact = command->add_flag(
       "--exact", options->exact,
       "convert on exact decimals instead of TARVINEL's doubles: amounts (at most 28 digits) and "
@@ -234,7 +224,32 @@ void AddBatchCommand(CLI::App& app) {
           "usage error, no steering-data file found, an unreadable input, malformed CSV at a "
           "named line, a missing column, two of the run's files that are one, an output that "
           "cannot be written or replaced"));
+}
+
+}  // namespace
+
+void AddBatchCommand(CLI::App& app) {
+  auto options = std::make_shared<BatchCommandOptions>();
+  CLI::App* command = app.add_subcommand(
+      "batch", "Convert every row of a CSV ledger as TARVINEL would: [INPUT [OUTPUT]]");
+  command->add_option("INPUT", options->input, "CSV ledger with a header row; - or absent: stdin");
+  command->add_option("OUTPUT", options->output,
+                      "the ledger with four columns added; - or absent: stdout");
+  AddRunOptions(command, options);
+  command->add_option("--summary", options->summary, "also write the summary as JSON to this file");
+  command->add_option("--data", options->data,
+                      "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
   command->callback([options] { RunBatchCommand(*options); });
+}
+
+batch::BatchOptions BatchRunOptions(const std::vector<std::string>& arguments) {
+  auto options = std::make_shared<BatchCommandOptions>();
+  CLI::App command("batch run options", "batch");
+  AddRunOptions(&command, options);
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  command.parse(reversed);
+  CheckValues(*options);
+  return RunOptionsOf(*options);
 }
 
 }  // namespace cli

@@ -6,25 +6,17 @@
 #include <string>
 
 #include "cli/command_args.h"
+#include "cli/conversion_call.h"
 #include "cli/data_location.h"
 #include "cli/exit_status.h"
 #include "cli/result_code_text.h"
 #include "exact/decimal.h"
-#include "exact/exact_call.h"
 #include "rdmirva/return_codes.h"
-#include "tarvinel/call.h"
-#include "tarvinel/tarvinel.h"
 #include "text/json_string.h"
 #include "text/plain_decimal.h"
 
 namespace cli {
 namespace {
-
-// The buffers a host passes: a code and its terminator, a date and its
-// terminator, a phase character and its terminator.
-constexpr std::size_t kCodeBuffer = 4;
-constexpr std::size_t kDateBuffer = 9;
-constexpr std::size_t kPhaseBuffer = 2;
 
 struct ConvertOptions {
   std::string amount, from, to, date, rate_from, rate_to, data;
@@ -32,10 +24,7 @@ struct ConvertOptions {
   bool exact = false;
 };
 
-struct Outcome {
-  int16_t code = 0;
-  std::string amount, round_diff, phase;
-};
+using Outcome = ConversionOutcome;
 
 double RequireNumber(std::string_view name, const std::string& text) {
   const std::optional<double> value = ParseDecimalArgument(text);
@@ -64,33 +53,15 @@ exact::Decimal RequireExactRate(std::string_view name, const std::string& text) 
 Outcome ConvertExactly(const ConvertOptions& options, const DataLocation& data,
                        const exact::Decimal& amount, const exact::Decimal& rate_from,
                        const exact::Decimal& rate_to) {
-  const exact::ExactCall call =
-      exact::ConvertExactOnDate(data.source(), options.from.c_str(), amount, options.to.c_str(),
-                                rate_from, rate_to, options.date.c_str());
-  Outcome outcome;
-  outcome.code = call.code;
-  outcome.amount = call.amount_out;
-  outcome.round_diff = call.round_diff;
-  if (call.phase != '\0') outcome.phase = std::string(1, call.phase);
-  return outcome;
+  return ConvertOnExactValues(data.source(), options.from, amount, options.to, rate_from, rate_to,
+                              options.date);
 }
 
 Outcome Convert(const ConvertOptions& options, const DataLocation& data, double amount,
                 double rate_from, double rate_to) {
-  char iso_in[kCodeBuffer] = {}, iso_out[kCodeBuffer] = {}, date[kDateBuffer] = {};
-  options.from.copy(iso_in, kCodeBuffer - 1);
-  options.to.copy(iso_out, kCodeBuffer - 1);
-  options.date.copy(date, kDateBuffer - 1);
-  char amount_out[TARVINEL_TEXT_SIZE] = {}, round_diff[TARVINEL_TEXT_SIZE] = {};
-  char phase[kPhaseBuffer] = {};
-  Outcome outcome;
   // The very call of TARVINEL, on the file the tool found.
-  outcome.code = tarvinel::ConvertFromSource(data.source(), iso_in, amount, iso_out, amount_out,
-                                             rate_from, rate_to, date, phase, round_diff);
-  outcome.amount = amount_out;
-  outcome.round_diff = round_diff;
-  outcome.phase = phase;
-  return outcome;
+  return ConvertOnDoubles(data.source(), options.from, amount, options.to, rate_from, rate_to,
+                          options.date);
 }
 
 // The text as a plain decimal, or as it stands if it is none.

@@ -14,6 +14,7 @@
 #include "cli/exit_status.h"
 #include "cli/rates_command.h"
 #include "cli/subcommand_check.h"
+#include "serve/serve_command.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   cli::AddBatchCommand(app);
   cli::AddRatesCommand(app);
   cli::AddDataCommand(app);
+  serve::AddServeCommand(app);
 
   if (!cli::KnownSubcommands(app, argc, argv)) return FinishOutput(cli::kExitUsage);
   return FinishOutput(RunCommand(app, argc, argv));

@@ -21,7 +21,7 @@ declare -A groups=(
   [database]="postgresql-15 postgresql-server-dev-15"
   [cluster]="python3-dask python3-distributed python3-pandas python3-numpy"
   [packaging]="dpkg-dev fakeroot lintian file man-db groff-base"
-  [web]="libcpp-httplib-dev chromium chromium-driver python3-selenium"
+  [web]="libcpp-httplib-dev nlohmann-json3-dev chromium chromium-driver python3-selenium"
 )
 all_groups=(build test database cluster packaging web)
 

@@ -1,0 +1,49 @@
+#include "cli/conversion_call.h"
+
+#include "exact/exact_call.h"
+#include "tarvinel/call.h"
+#include "tarvinel/tarvinel.h"
+
+namespace cli {
+namespace {
+
+// The buffers a host passes: a code and its terminator, a date and its
+// terminator, a phase character and its terminator.
+constexpr std::size_t kCodeBuffer = 4;
+constexpr std::size_t kDateBuffer = 9;
+constexpr std::size_t kPhaseBuffer = 2;
+
+}  // namespace
+
+ConversionOutcome ConvertOnDoubles(const SteeringSource& source, const std::string& from,
+                                   double amount, const std::string& to, double rate_from,
+                                   double rate_to, const std::string& date) {
+  char iso_in[kCodeBuffer] = {}, iso_out[kCodeBuffer] = {}, booking_date[kDateBuffer] = {};
+  from.copy(iso_in, kCodeBuffer - 1);
+  to.copy(iso_out, kCodeBuffer - 1);
+  date.copy(booking_date, kDateBuffer - 1);
+  char amount_out[TARVINEL_TEXT_SIZE] = {}, round_diff[TARVINEL_TEXT_SIZE] = {};
+  char phase[kPhaseBuffer] = {};
+  const int16_t code =
+      tarvinel::ConvertFromSource(source, iso_in, amount, iso_out, amount_out, rate_from, rate_to,
+                                  booking_date, phase, round_diff);
+  // Built afresh: assigning into an existing string makes g++ 12 warn
+  // wrongly of overlapping copies.
+  return ConversionOutcome{code, amount_out, round_diff, phase};
+}
+
+ConversionOutcome ConvertOnExactValues(const SteeringSource& source, const std::string& from,
+                                       const exact::Decimal& amount, const std::string& to,
+                                       const exact::Decimal& rate_from,
+                                       const exact::Decimal& rate_to, const std::string& date) {
+  const exact::ExactCall call = exact::ConvertExactOnDate(source, from.c_str(), amount, to.c_str(),
+                                                          rate_from, rate_to, date.c_str());
+  ConversionOutcome outcome;
+  outcome.code = call.code;
+  outcome.amount = call.amount_out;
+  outcome.round_diff = call.round_diff;
+  if (call.phase != '\0') outcome.phase = std::string(1, call.phase);
+  return outcome;
+}
+
+}  // namespace cli
