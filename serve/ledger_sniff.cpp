@@ -207,8 +207,10 @@ bool IsCurrencyLike(const std::string& field) {
 bool IsTotalsWord(std::string field) {
   std::transform(field.begin(), field.end(), field.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  static const char* const kWords[] = {"total", "sum",    "gesamt", "summe", "ukupno", "zbroj",
-                                       "общо",  "всичко", "итого",  "сума",  "suma"};
+  // Cyrillic is not lowered by tolower: both forms are listed.
+  static const char* const kWords[] = {"total",  "sum",    "gesamt", "summe", "ukupno",
+                                       "zbroj",  "suma",   "общо",   "Общо",  "ОБЩО",
+                                       "всичко", "Всичко", "ВСИЧКО", "итого", "Итого"};
   return std::any_of(std::begin(kWords), std::end(kWords),
                      [&field](const char* word) { return field.rfind(word, 0) == 0; });
 }
