@@ -12,7 +12,9 @@
 #include "cli/result_code_text.h"
 #include "exact/decimal.h"
 #include "rdmirva/return_codes.h"
+#include "text/byte_quote.h"
 #include "text/json_string.h"
+#include "text/number_scan.h"
 #include "text/plain_decimal.h"
 
 namespace cli {
@@ -26,10 +28,44 @@ struct ConvertOptions {
 
 using Outcome = ConversionOutcome;
 
+// Powers of ten below which a number underflows: beneath the least double
+// (about 4.9e-324), and beneath the last decimal the exact arithmetic keeps.
+constexpr int64 kDoubleUnderflowPower = -324;
+
+// A number other than zero whose first significant digit stands below
+// 10^lowest: it would read as 0.
+bool Underflows(const std::string& text, int64 lowest) {
+  ::text::NumberParts parts;
+  if (!::text::ScanNumber(text, parts)) return false;
+  const std::optional<int64> power = ::text::LeadingPower(parts);
+  return power && *power < lowest;
+}
+
+[[noreturn]] void RefuseUnderflow(std::string_view name, const std::string& text,
+                                  const std::string& smallest) {
+  std::cerr << "error: " << name << " " << ::text::Quoted(text)
+            << " underflows: it is not 0 but smaller than " << smallest << '\n';
+  ExitWith(kExitUsage);
+}
+
 double RequireNumber(std::string_view name, const std::string& text) {
   const std::optional<double> value = ParseDecimalArgument(text);
+  if (!value && Underflows(text, kDoubleUnderflowPower)) {
+    RefuseUnderflow(name, text, "the least number a double holds (about 4.9e-324)");
+  }
   if (!value) RefuseArgument(name, text, "a finite decimal number");
   return *value;
+}
+
+// A market rate is units per euro: above 0, or 0 for none.
+void RefuseNegativeRate(std::string_view name, const std::string& text, bool negative) {
+  if (negative) RefuseArgument(name, text, "a market rate: units per euro above 0, or 0 for none");
+}
+
+double RequireRate(std::string_view name, const std::string& text) {
+  const double rate = RequireNumber(name, text);
+  RefuseNegativeRate(name, text, rate < 0);
+  return rate;
 }
 
 // --exact: the text as an exact decimal of at most max_digits digits.
@@ -37,6 +73,11 @@ exact::Decimal RequireExact(std::string_view name, const std::string& text, int 
   exact::Decimal value;
   const exact::ParseStatus status = exact::ParseDecimal(text, max_digits, value);
   if (status == exact::ParseStatus::kNotNumber) RefuseArgument(name, text, "a decimal number");
+  if (status == exact::ParseStatus::kTooManyDigits && Underflows(text, -max_digits)) {
+    RefuseUnderflow(name, text,
+                    "the least decimal of " + std::to_string(max_digits) +
+                        " digits that --exact holds (1e-" + std::to_string(max_digits) + ")");
+  }
   if (status == exact::ParseStatus::kTooManyDigits) {
     RefuseArgument(name, text,
                    "a decimal number of at most " + std::to_string(max_digits) +
@@ -47,7 +88,10 @@ exact::Decimal RequireExact(std::string_view name, const std::string& text, int 
 }
 
 exact::Decimal RequireExactRate(std::string_view name, const std::string& text) {
-  return text.empty() ? exact::Decimal{} : RequireExact(name, text, exact::kMaxRateDigits);
+  if (text.empty()) return exact::Decimal{};
+  const exact::Decimal rate = RequireExact(name, text, exact::kMaxRateDigits);
+  RefuseNegativeRate(name, text, rate.negative && !rate.IsZero());
+  return rate;
 }
 
 Outcome ConvertExactly(const ConvertOptions& options, const DataLocation& data,
@@ -102,9 +146,9 @@ void RunConvert(const ConvertOptions& options) {
   const exact::Decimal exact_rate_to =
       exact ? RequireExactRate("--rate-to", options.rate_to) : exact::Decimal{};
   const double rate_from =
-      exact || options.rate_from.empty() ? 0 : RequireNumber("--rate-from", options.rate_from);
+      exact || options.rate_from.empty() ? 0 : RequireRate("--rate-from", options.rate_from);
   const double rate_to =
-      exact || options.rate_to.empty() ? 0 : RequireNumber("--rate-to", options.rate_to);
+      exact || options.rate_to.empty() ? 0 : RequireRate("--rate-to", options.rate_to);
 
   const DataLocation data = UseDataFile(options.data);
   const Outcome outcome =

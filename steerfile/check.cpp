@@ -187,7 +187,39 @@ class RecordChecker {
     }
   }
 
+  // A count of 0 hides a table that is there: the reader takes no entry.
+  void CheckEmptyTable() {
+    const std::size_t base = RateOffset(0);
+    if (image_.nKursTab != 0 || !image_.Present(base, sizeof(tpdfKuTa))) return;
+    const tpdfKuTa first = image_.Raw<tpdfKuTa>(base);
+    const std::string_view code = Bytes(first.Iso_Code);
+    if (std::all_of(code.begin(), code.end(), [](char c) { return c == ' ' || c == '\0'; })) {
+      return;
+    }
+    Warning(EntryKind::kRate, 0, offsetof(tpdfFile, Ind_letzter_Eintr),
+            "Ind_letzter_Eintr is 0 but the rate table holds entries (rate 0 is " + Quoted(code) +
+                "): the reader takes none of them, so no currency has a fixed rate");
+  }
+
+  void CheckMinorUnits(int k, std::size_t base, const tpdfKuTa& raw, const tpdfKuTa& taken) {
+    // The conversion looks at the first character alone: 0 is whole units,
+    // anything else hundredths.
+    const char places = taken.Anzahl_NKS[0];
+    const std::size_t offset = base + offsetof(tpdfKuTa, Anzahl_NKS);
+    if (!text::IsDigit(places)) {
+      Error(EntryKind::kRate, k, offset,
+            "Anzahl_NKS " + Quoted(Bytes(raw.Anzahl_NKS)) +
+                " does not begin with a digit: the conversion takes hundredths for it");
+    } else if (places != '0' && places != '2') {
+      Warning(EntryKind::kRate, k, offset,
+              "Anzahl_NKS " + std::string(1, places) +
+                  ": the conversion knows whole units (0) and hundredths (2); every other count "
+                  "converts in hundredths");
+    }
+  }
+
   void CheckRates() {
+    CheckEmptyTable();
     const int32 count = std::clamp<int32>(image_.nKursTab, 0, kKursTabEntries);
     std::map<std::string, int> first_of_code;
     for (int k = 0; k < count; ++k) {
@@ -211,6 +243,13 @@ class RecordChecker {
                   std::to_string(SignificantFigures(kurs)) + " significant figures, more than " +
                   std::to_string(kMaxSignificantFigures));
       }
+      const bool negative = kurs_ok && DecimalFromKurs(kurs)->starts_with('-');
+      if (negative) {
+        Error(EntryKind::kRate, k, kurs_offset,
+              "Kurs_s4p7 " + Quoted(kurs) + " (" + *DecimalFromKurs(kurs) +
+                  ") is negative: a rate is units of the currency per euro, above 0");
+      }
+      CheckMinorUnits(k, base, raw, taken);
 
       const std::string_view accession = Bytes(raw.Beitritts_Datum);
       if (!IsCalendarDate(accession)) {
@@ -229,7 +268,8 @@ class RecordChecker {
 
       const OfficialRate* official = FindOfficialRate(UpToNul(code));
       std::string why;
-      if (official != nullptr && kurs_ok && kurs != *KursFromDecimal(official->rate, why)) {
+      if (official != nullptr && kurs_ok && !negative &&
+          kurs != *KursFromDecimal(official->rate, why)) {
         Warning(EntryKind::kRate, k, kurs_offset,
                 std::string(official->Iso_Code) + " rate " + *DecimalFromKurs(kurs) +
                     " is not the official " + std::string(official->rate) +

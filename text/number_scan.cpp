@@ -87,6 +87,19 @@ std::size_t ScanBody(std::string_view text, std::size_t at, const NumberForm& fo
 
 }  // namespace
 
+std::optional<int64> LeadingPower(const NumberParts& parts) {
+  // Digits behind the first significant one, separators of groups left out.
+  int64 behind = -1;
+  for (const std::string_view digits : {parts.integer, parts.fraction}) {
+    for (const char c : digits) {
+      if (!IsDigit(c)) continue;
+      if (behind >= 0 || c != '0') ++behind;
+    }
+  }
+  if (behind < 0) return std::nullopt;
+  return behind + parts.exponent - static_cast<int64>(parts.fraction.size());
+}
+
 bool ScanNumber(std::string_view text, NumberParts& parts, const NumberForm& form) {
   parts = NumberParts{};
   std::string_view body = form.surrounding_blanks ? TrimBlanks(text) : text;

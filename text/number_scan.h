@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "rdmirva/types.h"
@@ -47,6 +48,11 @@ struct NumberParts {
   // prefix for ScanNumberPrefix.
   std::size_t length = 0;
 };
+
+// The power of ten of the first significant digit (2 for "123", -3 for
+// "0.005", -400 for "1e-400"); nullopt for a zero. Tells a number below
+// what a reader holds (it underflows) from one beyond it.
+std::optional<int64> LeadingPower(const NumberParts& parts);
 
 // Reads the whole of text as a number of the form. False for any other text.
 bool ScanNumber(std::string_view text, NumberParts& parts, const NumberForm& form = {});

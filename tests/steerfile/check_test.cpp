@@ -77,6 +77,23 @@ const FindingCase kCases[] = {
      [](steerfile::Record& r) { r.projects[0] = MakeProject("        ", "20020101", "20020101"); },
      {"warning: record 1, project 0, offset 3374: StichTag_Euro equals StichTag_Dual 20020101: "
       "there is no dual period, so no fixed rate ever applies"}},
+    {"rate_negative",
+     [](steerfile::Record& r) { r.rates[1].Kurs_s4p7 = "-19362700000"s; },
+     {"error: record 1, rate 1, offset 162: Kurs_s4p7 \"-19362700000\" (-1936.27) is negative: a "
+      "rate is units of the currency per euro, above 0"}},
+    {"minor_units_not_a_digit",
+     [](steerfile::Record& r) { r.rates[1].Anzahl_NKS = "x"s; },
+     {"error: record 1, rate 1, offset 198: Anzahl_NKS \"x \" does not begin with a digit: the "
+      "conversion takes hundredths for it"}},
+    {"minor_units_three",
+     [](steerfile::Record& r) { r.rates[0].Anzahl_NKS = "3"s; },
+     {"warning: record 1, rate 0, offset 134: Anzahl_NKS 3: the conversion knows whole units (0) "
+      "and hundredths (2); every other count converts in hundredths"}},
+    {"rate_count_zero_with_rates",
+     [](steerfile::Record& r) { r.Ind_letzter_Eintr = "00"s; },
+     {"warning: record 1, rate 0, offset 88: Ind_letzter_Eintr is 0 but the rate table holds "
+      "entries (rate 0 is \"DEM \"): the reader takes none of them, so no currency has a fixed "
+      "rate"}},
     {"official_rate_inverted",
      [](steerfile::Record& r) { r.rates[0].Kurs_s4p7 = "+00005112920"; },
      {"warning: record 1, rate 0, offset 98: DEM rate 0.511292 is not the official 1.95583 (it "
