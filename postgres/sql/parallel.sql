@@ -31,6 +31,13 @@ WHERE (s.amount, s.cut_off, s.phase, s.code) IS DISTINCT FROM (p.amount, p.cut_o
 SELECT sum(selvaran.convert(b.amount, from_code, to_code, booking_date, rate_from)) =
        sum(s.amount) AS sums_agree
 FROM bookings b JOIN serial_result s USING (id) WHERE s.code = 0;
+-- Workers take the leader's setting.
+\getenv dir SELVARAN_TEST_DIR
+SELECT :'dir' || '/VARIANT.DAT' AS variant \gset
+SET selvaran.steering_file = :'variant';
+SELECT DISTINCT selvaran.convert(100, 'DEM', 'EUR', booking_date)
+FROM bookings WHERE booking_date BETWEEN '2001-01-01' AND '2001-12-31';
+RESET selvaran.steering_file;
 -- A refusal in a worker reaches the client with its SQLSTATE.
 \set VERBOSITY sqlstate
 SELECT count(selvaran.convert(amount, from_code, to_code, booking_date)) FROM bookings;
