@@ -31,7 +31,9 @@ foreach(link libselvaran.so.${SOVERSION} libselvaran.so)
     fail("${LIBDIR}/${link} is not a link to ${real}")
   endif()
 endforeach()
-set(files ${INCLUDEDIR}/tarvinel/tarvinel.h ${LIBDIR}/pkgconfig/selvaran.pc)
+set(files ${INCLUDEDIR}/tarvinel/tarvinel.h ${LIBDIR}/pkgconfig/selvaran.pc
+          ${INCLUDEDIR}/selvaran_handle.h ${LIBDIR}/pkgconfig/selvaran-handle.pc
+          ${LIBDIR}/libselvaran_handle.so.1 lib/python3/dist-packages/selvaran/_location.py)
 foreach(file selvaranConfig.cmake selvaranConfigVersion.cmake selvaranTargets.cmake)
   list(APPEND files ${LIBDIR}/cmake/selvaran/${file})
 endforeach()
