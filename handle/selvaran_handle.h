@@ -105,7 +105,7 @@
  *                  (NUL-padded to SELVARAN_DIGITS_SIZE bytes) and
  *   amount_scale   its scale: the amount is digits x 10^-scale. The scale
  *                  is 2 for a currency with hundredths and 0 for one in
- *                  whole units. The exact engine's results have up to 29
+ *                  whole units. The exact engine's results have up to 28
  *                  digits, more than a 64-bit integer holds, hence a text;
  *                  strtoll reads it for the double engine within its range,
  *                  a decimal type (Python's Decimal, numeric, __int128)

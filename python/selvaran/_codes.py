@@ -1,4 +1,4 @@
-"""Result codes of TARVINEL and the exception that carries them."""
+"""Result codes of the handle library and the exception that carries them."""
 
 from typing import NamedTuple, Optional
 
@@ -8,33 +8,45 @@ class ResultCode(NamedTuple):
     meaning: str
 
 
-# The codes TARVINEL returns, as its header lists them.
+# The codes the handle library gives, as its header selvaran_handle.h lists them.
 RESULT_CODES = {
-    0: ResultCode("Rc0000", "converted"),
-    403: ResultCode("Rc00_AdresseFehlt", "a text argument is a null pointer"),
-    442: ResultCode("Rc01_EBVersFalsch", "the steering-data file holds no record"),
-    443: ResultCode(
-        "Rc01_ProjNichtGef",
-        "the steering-data file has no project entry whose application name is eight blanks",
-    ),
-    444: ResultCode("Rc01_SpeicherFehler", "internal failure"),
-    462: ResultCode("Rc02_KursFehlt", "undefined currency selection"),
-    463: ResultCode("Rc02_MarktKursNull", "a market rate the conversion needs is 0"),
-    464: ResultCode(
-        "Rc02_NichtDarstellbar",
-        "the amount or a rate used is not a finite number, or a result text does not fit",
-    ),
-    489: ResultCode("Rc03_DateiFehler", "the steering-data file cannot be opened"),
-    490: ResultCode("Rc03_ZeitFehler", "the current local date cannot be had"),
+    0: ResultCode("SELVARAN_OK", "converted"),
+    403: ResultCode("SELVARAN_NULL_ARGUMENT", "a required pointer is NULL"),
+    442: ResultCode("SELVARAN_NO_RECORD", "the steering-data file holds no record"),
+    443: ResultCode("SELVARAN_NO_PROJECT",
+                    "the steering-data file has no project entry of the project"),
+    444: ResultCode("SELVARAN_INTERNAL", "internal failure (out of memory)"),
+    462: ResultCode("SELVARAN_UNDEFINED_SELECTION", "undefined currency selection"),
+    463: ResultCode("SELVARAN_NO_MARKET_RATE",
+                    "a market rate the conversion needs is zero or absent"),
+    464: ResultCode("SELVARAN_NOT_REPRESENTABLE",
+                    "a value leaves the engine's range or a result text does not fit"),
+    489: ResultCode("SELVARAN_FILE_ERROR", "the steering-data file cannot be opened"),
+    490: ResultCode("SELVARAN_TIME_ERROR", "today's local date cannot be had"),
+    701: ResultCode("SELVARAN_AMOUNT_NOT_NUMBER", "the amount is not a decimal number"),
+    702: ResultCode("SELVARAN_RATE_NOT_NUMBER",
+                    "a market rate is neither empty nor a decimal number"),
+    704: ResultCode("SELVARAN_AMOUNT_TOO_MANY_DIGITS",
+                    "exact engine: the amount has more than 28 digits"),
+    705: ResultCode("SELVARAN_RATE_TOO_MANY_DIGITS",
+                    "exact engine: a market rate has more than 19 digits"),
+    706: ResultCode("SELVARAN_DATE_NOT_CALENDAR",
+                    "the booking date is not a calendar date YYYYMMDD"),
+    707: ResultCode("SELVARAN_CODE_NOT_LETTERS", "a currency code is not three letters A-Z"),
+    708: ResultCode("SELVARAN_RATE_NEGATIVE", "a market rate is negative"),
+    709: ResultCode("SELVARAN_RATE_NOT_FINITE", "a market rate is infinite or NaN"),
+    710: ResultCode("SELVARAN_AMOUNT_NOT_FINITE", "the amount is infinite or NaN"),
+    711: ResultCode("SELVARAN_BAD_ARGUMENT",
+                    "an engine, column kind or width, or project that is not taken"),
 }
 
 UNKNOWN = ResultCode("unknown", "a code this binding does not know")
 
 
 class SelvaranError(Exception):
-    """A conversion TARVINEL refused.
+    """A conversion the library refused.
 
-    code is its result code, name the code's name ("Rc02_MarktKursNull"),
+    code is its result code, name the code's name ("SELVARAN_NO_MARKET_RATE"),
     meaning a short explanation. phase is the phase of the booking date
     (1, 2 or 3) when the steering data were loaded, else None.
     """
@@ -43,7 +55,7 @@ class SelvaranError(Exception):
         self.code = code
         self.name, self.meaning = RESULT_CODES.get(code, UNKNOWN)
         self.phase = phase
-        super().__init__(f"TARVINEL result {code} ({self.name}): {self.meaning}")
+        super().__init__(f"SELVARAN result {code} ({self.name}): {self.meaning}")
 
     def __reduce__(self):
         # Rebuilt from the code and phase, so that it survives pickling

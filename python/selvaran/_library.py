@@ -1,24 +1,26 @@
-"""Loading libselvaran through ctypes and calling TARVINEL."""
+"""The handle library through ctypes: a handle on a steering-data file and
+conversions of one amount or of whole columns."""
 
 import ctypes
 import datetime
 import decimal
 import numbers
 import os
-from typing import NamedTuple, Optional, Union
+import threading
+from typing import Any, List, NamedTuple, Optional, Union
 
+from . import _columns
 from ._codes import SelvaranError
 
-LIBRARY_NAME = "libselvaran.so.1"
+LIBRARY_NAME = "libselvaran_handle.so.1"
 
-# Buffer sizes of TARVINEL's texts, terminator included.
-CODE_SIZE = 4
-DATE_SIZE = 9
-PHASE_SIZE = 2
-TEXT_SIZE = 32  # TARVINEL_TEXT_SIZE: amount_out and round_diff
+DIGITS_SIZE = 32  # SELVARAN_DIGITS_SIZE
+ENGINES = {"double": 0, "exact": 1}
+# Rows handed to the library in one call.
+BLOCK_ROWS = 65536
 
 Amount = Union[numbers.Real, decimal.Decimal]
-Date = Union[None, str, datetime.date]
+Date = Union[None, str, datetime.date, Any]
 
 
 class Conversion(NamedTuple):
@@ -34,94 +36,284 @@ class Conversion(NamedTuple):
     phase: int
 
 
-def _text_buffer(value: str, size: int, what: str) -> ctypes.Array:
-    # TARVINEL writes into its input texts too, so each gets a buffer of
-    # its own of at least the size the header asks for.
+class Conversions(NamedTuple):
+    """Converted columns, one element per row: amount and round_diff as
+    Decimal (None where the row failed; round_diff is Decimal("0") where the
+    conversion itself refused the row), phase 1, 2, 3 or None, code 0 or the
+    row's result code."""
+
+    amount: List[Optional[decimal.Decimal]]
+    round_diff: List[Optional[decimal.Decimal]]
+    phase: List[Optional[int]]
+    code: List[int]
+
+
+def _installed_dir(name: str) -> Optional[str]:
+    # Written by the install rules; absent in a source tree.
+    try:
+        from . import _location
+    except ImportError:
+        return None
+    return os.path.normpath(os.path.join(os.path.dirname(__file__), getattr(_location, name)))
+
+
+def default_library() -> str:
+    """The installed library beside this package, else the one the dynamic
+    loader finds by its SONAME."""
+    libdir = _installed_dir("LIBDIR")
+    if libdir is not None and os.path.exists(os.path.join(libdir, LIBRARY_NAME)):
+        return os.path.join(libdir, LIBRARY_NAME)
+    return LIBRARY_NAME
+
+
+def default_data() -> str:
+    """The steering-data file MIRVA_STEUDAT names (when not empty), else
+    MIRVA.DAT in the current directory when it is there, else the bundled
+    file of the installed prefix."""
+    named = os.environ.get("MIRVA_STEUDAT")
+    if named:
+        return named
+    if os.path.exists("MIRVA.DAT"):
+        return os.path.abspath("MIRVA.DAT")
+    datadir = _installed_dir("DATADIR")
+    if datadir is not None:
+        return os.path.join(datadir, "MIRVA.DAT")
+    return os.path.abspath("MIRVA.DAT")
+
+
+def _engine_number(engine: str) -> int:
+    try:
+        return ENGINES[engine]
+    except (KeyError, TypeError):
+        raise ValueError(f"engine must be 'exact' or 'double', not {engine!r}") from None
+
+
+def _code_text(value, what: str) -> bytes:
     if not isinstance(value, str):
         raise TypeError(f"{what} must be a str, not {type(value).__name__}")
     if "\0" in value:
         raise ValueError(f"{what} contains a NUL character")
     try:
-        encoded = value.encode("ascii")
+        return value.encode("ascii")
     except UnicodeEncodeError:
         raise ValueError(f"{what} must be ASCII: {value!r}") from None
-    return ctypes.create_string_buffer(encoded, max(size, len(encoded) + 1))
 
 
-def _date_text(date: Date) -> str:
-    if date is None:
-        return ""  # the current local date
-    if isinstance(date, datetime.date):
-        return f"{date.year:04d}{date.month:02d}{date.day:02d}"
-    return date
-
-
-def _number(value: Amount, what: str) -> float:
-    # The library computes in doubles: a Decimal passes as its nearest one.
+def _number(value, what: str, rate: bool) -> "_columns.Built":
+    if rate and (value is None or (not isinstance(value, bool) and value == 0)):
+        return _columns.absent()
     if isinstance(value, bool) or not isinstance(value, (numbers.Real, decimal.Decimal)):
         raise TypeError(f"{what} must be a number, not {type(value).__name__}")
-    return float(value)
+    if isinstance(value, float):
+        return _columns.doubles([value])
+    return _columns.texts([_columns.number_text(value)])
+
+
+def _decimal(digits: bytes, scale: int) -> decimal.Decimal:
+    # The constructor is exact: no context precision cuts 29 digits.
+    return decimal.Decimal(f"{digits.decode('ascii')}E-{scale}")
 
 
 class Library:
-    """The loaded shared library.
+    """A handle on a steering-data file through the handle library.
 
-    path: the library file; by default libselvaran.so.1 is found by the
-    dynamic loader (the system's library directories, LD_LIBRARY_PATH).
-    data: a steering-data file. When given, MIRVA_STEUDAT is set to it for
-    the whole process before any call; without it the library reads the
-    file MIRVA_STEUDAT names, or MIRVA.DAT in the current directory.
+    path: the library file; by default the one installed beside this
+    package, else libselvaran_handle.so.1 as the dynamic loader finds it.
+    data: the steering-data file; by default as default_data() finds it
+    when the Library is made. project: the application name of the file's
+    project entry (None: eight blanks).
 
-    The library keeps the steering data of the last booking date for the
-    process and reads the file again only when a call's date differs from
-    it, so give data before the first conversion and before other threads
-    call. Raises OSError when the library cannot be loaded.
+    The file is opened at the first conversion; one that does not open
+    raises SelvaranError there and is tried again at the next. Every call
+    sees the file as it is then (the library checks its identity once per
+    call). A Library may be used from several threads. Raises OSError when
+    the library cannot be loaded.
     """
 
     def __init__(self, path: Optional[Union[str, os.PathLike]] = None,
-                 data: Optional[Union[str, os.PathLike]] = None):
-        if data is not None:
-            os.environ["MIRVA_STEUDAT"] = os.fsdecode(data)
-        name = os.fsdecode(path) if path is not None else LIBRARY_NAME
+                 data: Optional[Union[str, os.PathLike]] = None,
+                 project: Optional[str] = None):
+        name = os.fsdecode(path) if path is not None else default_library()
         self._dll = ctypes.CDLL(name)
-        tarvinel = self._dll.TARVINEL
-        text = ctypes.c_char_p
-        double = ctypes.c_double
-        tarvinel.argtypes = [text, double, text, text, double, double, text, text, text]
-        tarvinel.restype = ctypes.c_int16
-        self._tarvinel = tarvinel
+        self.data = os.fsdecode(data) if data is not None else default_data()
+        self.project = project
+        column = ctypes.POINTER(_columns.Column)
+        char_p, int8_p = ctypes.c_char_p, ctypes.POINTER(ctypes.c_int8)
+        dll = self._dll
+        dll.selvaran_open.argtypes = [char_p, char_p, ctypes.POINTER(ctypes.c_void_p)]
+        dll.selvaran_open.restype = ctypes.c_int32
+        dll.selvaran_close.argtypes = [ctypes.c_void_p]
+        dll.selvaran_close.restype = None
+        dll.selvaran_check.argtypes = [ctypes.c_void_p]
+        dll.selvaran_check.restype = ctypes.c_int32
+        dll.selvaran_convert_rows.argtypes = [
+            ctypes.c_void_p, ctypes.c_int32, ctypes.c_size_t, column, column, column, column,
+            column, column, ctypes.c_void_p, int8_p, ctypes.c_void_p, int8_p, ctypes.c_void_p,
+            ctypes.POINTER(ctypes.c_int32)]
+        dll.selvaran_convert_rows.restype = ctypes.c_int32
+        self._handle = None
+        self._lock = threading.Lock()
+
+    # The handle --------------------------------------------------------
+
+    def _opened(self) -> int:
+        with self._lock:
+            if self._handle is None:
+                handle = ctypes.c_void_p()
+                project = None if self.project is None else _code_text(self.project, "project")
+                code = self._dll.selvaran_open(os.fsencode(self.data), project,
+                                               ctypes.byref(handle))
+                if code != 0:
+                    raise SelvaranError(code)
+                self._handle = handle.value
+            return self._handle
+
+    def check(self) -> None:
+        """Checks the steering-data file now; raises SelvaranError when it
+        does not load."""
+        code = self._dll.selvaran_check(self._opened())
+        if code != 0:
+            raise SelvaranError(code)
+
+    def close(self) -> None:
+        """Closes the handle; a later conversion opens it again."""
+        with self._lock:
+            if self._handle is not None:
+                self._dll.selvaran_close(self._handle)
+                self._handle = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def __del__(self):
+        if getattr(self, "_handle", None) is not None:
+            self._dll.selvaran_close(self._handle)
+
+    # Calls -------------------------------------------------------------
+
+    def _call(self, engine: int, rows: int, columns) -> Conversions:
+        digits = ctypes.create_string_buffer(rows * DIGITS_SIZE or 1)
+        cut = ctypes.create_string_buffer(rows * DIGITS_SIZE or 1)
+        scale = (ctypes.c_int8 * max(rows, 1))()
+        cut_scale = (ctypes.c_int8 * max(rows, 1))()
+        phase = ctypes.create_string_buffer(max(rows, 1))
+        code = (ctypes.c_int32 * max(rows, 1))()
+        refs = [ctypes.byref(c.column) for c in columns]
+        call = self._dll.selvaran_convert_rows(self._opened(), engine, rows, *refs, digits, scale,
+                                               cut, cut_scale, phase, code)
+        if call != 0:
+            raise SelvaranError(call)
+        raw_digits, raw_cut, raw_phase = digits.raw, cut.raw, phase.raw
+        result = Conversions([], [], [], list(code[:rows]))
+        for i in range(rows):
+            at = i * DIGITS_SIZE
+            amount = raw_digits[at:at + DIGITS_SIZE].split(b"\0", 1)[0]
+            diff = raw_cut[at:at + DIGITS_SIZE].split(b"\0", 1)[0]
+            result.amount.append(_decimal(amount, scale[i]) if amount else None)
+            result.round_diff.append(_decimal(diff, cut_scale[i]) if diff else None)
+            result.phase.append(raw_phase[i] - 48 if raw_phase[i] else None)
+        return result
 
     def conversion(self, source: str, amount: Amount, target: str, date: Date = None, *,
-                   source_rate: Amount = 0.0, target_rate: Amount = 0.0) -> Conversion:
+                   source_rate: Optional[Amount] = None, target_rate: Optional[Amount] = None,
+                   engine: str = "exact") -> Conversion:
         """Converts amount from source to target as booked on date.
 
-        source, target: currency codes; only the first three characters
-        count, "EUR" is the euro. date: "YYYYMMDD", a datetime.date, or
-        None for today. source_rate, target_rate: market rates in units per
-        euro, used only for a currency without a fixed rate at the date.
-        Raises SelvaranError when TARVINEL refuses the conversion.
+        source, target: currency codes, three letters A-Z; "EUR" is the
+        euro. amount: a Decimal, int or float; the exact engine (the
+        default) takes a Decimal as it is and a float as its shortest repr
+        (0.1 as 0.1), engine="double" computes in doubles as TARVINEL does.
+        date: a datetime.date (datetime and pandas Timestamp included), a
+        numpy.datetime64, a calendar date "YYYYMMDD", or None for today;
+        anything else raises ValueError (a text or NaT) or TypeError.
+        source_rate, target_rate: market rates in units per euro, used
+        only for a currency without a fixed rate at the date (None or 0:
+        none). Raises SelvaranError when the conversion is refused.
         """
-        iso_in = _text_buffer(source, CODE_SIZE, "source")
-        iso_out = _text_buffer(target, CODE_SIZE, "target")
-        date_text = _text_buffer(_date_text(date), DATE_SIZE, "date")
-        dAmount = _number(amount, "amount")
-        drate1 = _number(source_rate, "source_rate")
-        drate2 = _number(target_rate, "target_rate")
-        amount_out = ctypes.create_string_buffer(TEXT_SIZE)
-        round_diff = ctypes.create_string_buffer(TEXT_SIZE)
-        phase = ctypes.create_string_buffer(PHASE_SIZE)
-        code = self._tarvinel(iso_in, dAmount, iso_out, amount_out, drate1, drate2, date_text,
-                              phase, round_diff)
-        phase_text = phase.value.decode("ascii")
-        if code != 0:
-            raise SelvaranError(code, int(phase_text) if phase_text else None)
-        # Both texts are decimal numbers with an exponent ("5113e-2"), read
-        # exactly by Decimal.
-        return Conversion(decimal.Decimal(amount_out.value.decode("ascii")),
-                          decimal.Decimal(round_diff.value.decode("ascii")), int(phase_text))
+        number = _engine_number(engine)
+        columns = [
+            _columns.texts([_code_text(source, "source")]),
+            _columns.texts([_code_text(target, "target")]),
+            _number(amount, "amount", rate=False),
+            _columns.int32s([0 if date is None else _columns.date_number(date, strict=True)]),
+            _number(source_rate, "source_rate", rate=True),
+            _number(target_rate, "target_rate", rate=True),
+        ]
+        result = self._call(number, 1, columns)
+        if result.code[0] != 0:
+            raise SelvaranError(result.code[0], result.phase[0])
+        return Conversion(result.amount[0], result.round_diff[0], result.phase[0])
 
     def convert(self, source: str, amount: Amount, target: str, date: Date = None, *,
-                source_rate: Amount = 0.0, target_rate: Amount = 0.0) -> decimal.Decimal:
+                source_rate: Optional[Amount] = None, target_rate: Optional[Amount] = None,
+                engine: str = "exact") -> decimal.Decimal:
         """The amount of conversion(...): Decimal("51.13") for 100 DEM in euro."""
         return self.conversion(source, amount, target, date, source_rate=source_rate,
-                               target_rate=target_rate).amount
+                               target_rate=target_rate, engine=engine).amount
+
+    def conversions(self, source, amount, target, date, *, source_rate=None, target_rate=None,
+                    engine: str = "exact") -> Conversions:
+        """Converts columns of rows, one call of the library per block of
+        rows, and reports each row's failure as its code instead of raising.
+
+        Each argument is a sequence, a numpy array or a pandas series of
+        the same length, or one value for every row. Dates as for
+        conversion(), and numpy integers YYYYMMDD; a missing or wrong date
+        (None, NaT, "2001-12-31") gets the code 706. Market rates: None or
+        NaN is no rate.
+        """
+        number = _engine_number(engine)
+        values = [source, target, amount, date, source_rate, target_rate]
+        lengths = {n for n in map(_columns.length, values) if n is not None}
+        if len(lengths) > 1:
+            raise ValueError(f"columns of different lengths: {sorted(lengths)}")
+        rows = lengths.pop() if lengths else 1
+        values = [_columns.as_array(v) for v in values]
+        values = [v if _columns.length(v) is not None or (i >= 4 and v is None)
+                  else _columns.repeated(v, rows) for i, v in enumerate(values)]
+        builders = [_columns.codes, _columns.codes, _columns.amounts, _columns.dates,
+                    _columns.rates, _columns.rates]
+        result = Conversions([], [], [], [])
+        for first in range(0, rows, BLOCK_ROWS):
+            last = min(first + BLOCK_ROWS, rows)
+            columns = [build(None if v is None else v[first:last])
+                       for build, v in zip(builders, values)]
+            block = self._call(number, last - first, columns)
+            for mine, theirs in zip(result, block):
+                mine.extend(theirs)
+        return result
+
+    def convert_frame(self, frame, *, amount: str, from_: str, to: str, date: str,
+                      rate_from: Optional[str] = None, rate_to: Optional[str] = None,
+                      engine: str = "exact", prefix: str = ""):
+        """A new pandas DataFrame: frame with the result columns converted,
+        round_diff, phase and code (names behind prefix); frame itself is
+        not changed. amount, from_, to, date, rate_from, rate_to name
+        columns of frame; from_, to and date may instead be one value for
+        every row (a code, a date). Rows fail by their code as in
+        conversions()."""
+        def column(value, fixed_allowed):
+            if isinstance(value, str) and value in frame.columns:
+                return frame[value]
+            if not fixed_allowed:
+                raise KeyError(f"no column {value!r} in the frame")
+            return value
+
+        result = self.conversions(column(from_, True), column(amount, False), column(to, True),
+                                  column(date, True),
+                                  source_rate=None if rate_from is None else column(rate_from,
+                                                                                    False),
+                                  target_rate=None if rate_to is None else column(rate_to, False),
+                                  engine=engine)
+        import pandas  # a frame came in, so pandas is there
+
+        out = frame.copy()
+        out[prefix + "converted"] = pandas.Series(result.amount, index=frame.index, dtype=object)
+        out[prefix + "round_diff"] = pandas.Series(result.round_diff, index=frame.index,
+                                                   dtype=object)
+        out[prefix + "phase"] = pandas.array(result.phase, dtype="Int8")
+        out[prefix + "code"] = pandas.array(result.code, dtype="int32")
+        return out

@@ -2,6 +2,7 @@
 
 import datetime
 import os
+import tempfile
 import unittest
 from decimal import Decimal
 
@@ -25,10 +26,21 @@ class ConversionTest(unittest.TestCase):
              "0.0011111111", 2),
             ("EUR", 10, "USD", "20000615", {"target_rate": 1.1}, "11.00", "0E-10", 2),
             ("EUR", 1, "DEM", "20020101", {"target_rate": 2}, "2.00", "0E-10", 3),
-            ("DEMX", 100, "EUR", datetime.date(2001, 12, 31), {}, "51.13", "-0.0008118804", 2),
+            ("DEM", 100, "EUR", datetime.date(2001, 12, 31), {}, "51.13", "-0.0008118804", 2),
+            # The exact engine is the default; the double engine on request.
+            ("EUR", Decimal("9500"), "DEM", "20011231", {}, "18580.39", "-0.0050000000", 2),
+            ("EUR", 9500, "DEM", "20011231", {"engine": "double"}, "18580.38", "0.0050000000",
+             2),
+            ("EUR", 1.005, "EUR", "20011231", {}, "1.01", "-0.0050000000", 2),
+            ("EUR", 1.005, "EUR", "20011231", {"engine": "double"}, "1.00", "0.0050000000", 2),
+            # 28 digits, more than a 64-bit integer holds.
+            ("EUR", Decimal("2345678901234567890123456.781"), "EUR", "20011231", {},
+             "2345678901234567890123456.78", "0.0010000000", 2),
+            ("EUR", Decimal("99999999999999999999999999.99"), "EUR", "20011231", {},
+             "99999999999999999999999999.99", "0E-10", 2),
         ]
         for source, amount, target, date, rates, want_amount, want_diff, want_phase in cases:
-            with self.subTest(source=source, amount=amount, target=target, date=date):
+            with self.subTest(source=source, amount=amount, target=target, date=date, **rates):
                 result = self.lib.conversion(source, amount, target, date, **rates)
                 # Compared as texts, so that the minor unit (exponent) counts too.
                 self.assertEqual(str(result.amount), want_amount)
@@ -59,10 +71,66 @@ class ConversionTest(unittest.TestCase):
             self.assertEqual(os.path.dirname(os.path.realpath(path)), installed)
 
     def test_inputs_are_not_changed(self):
-        # TARVINEL cuts its input texts in place; the binding passes copies.
+        # A code of four letters is refused now, not cut to three.
         source = "DEMX"
-        self.lib.convert(source, 100, "EUR", "2001123199")
+        with self.assertRaises(selvaran.SelvaranError) as caught:
+            self.lib.convert(source, 100, "EUR", "20011231")
+        self.assertEqual(caught.exception.code, 707)
         self.assertEqual(source, "DEMX")
+
+    def test_dates_of_every_form(self):
+        import numpy
+        import pandas
+
+        dates = [
+            "20011231",
+            datetime.date(2001, 12, 31),
+            datetime.datetime(2001, 12, 31, 23, 59),
+            numpy.datetime64("2001-12-31"),
+            numpy.datetime64("2001-12-31T12:00:00", "ns"),
+            pandas.Timestamp("2001-12-31 08:00"),
+        ]
+        for date in dates:
+            with self.subTest(date=date):
+                self.assertEqual(self.lib.convert("DEM", 100, "EUR", date), Decimal("51.13"))
+
+    def test_dates_that_are_refused(self):
+        import numpy
+        import pandas
+
+        cases = [
+            ("2026-01-01", ValueError),
+            ("31.12.2025", ValueError),
+            ("20010230", ValueError),
+            ("2001123", ValueError),
+            ("", ValueError),
+            (numpy.datetime64("NaT"), ValueError),
+            (pandas.NaT, ValueError),
+            (20011231, TypeError),
+            (1.5, TypeError),
+        ]
+        for date, exception in cases:
+            with self.subTest(date=date):
+                with self.assertRaises(exception):
+                    self.lib.convert("DEM", 100, "EUR", date)
+
+    def test_installed_package_finds_its_library_and_data(self):
+        # No argument, no MIRVA_STEUDAT, no MIRVA.DAT in the current
+        # directory: the prefix's bundled euro data.
+        saved = os.environ.pop("MIRVA_STEUDAT", None)
+        cwd = os.getcwd()
+        try:
+            with tempfile.TemporaryDirectory() as directory:
+                os.chdir(directory)
+                lib = selvaran.Library()
+                self.assertEqual(os.path.realpath(lib.data), os.path.realpath(os.path.join(
+                    harness.prefix(), "share", "selvaran", "MIRVA.DAT")))
+                self.assertEqual(lib.convert("EUR", Decimal("9500"), "DEM", "20011231"),
+                                 Decimal("18580.39"))
+        finally:
+            os.chdir(cwd)
+            if saved is not None:
+                os.environ["MIRVA_STEUDAT"] = saved
 
 
 if __name__ == "__main__":

@@ -7,8 +7,8 @@ import unittest
 import harness
 import selvaran
 
-# A row of the header's table: "    463 Rc02_MarktKursNull    a market ...".
-ROW = re.compile(r"^\s*\*\s+(\d{1,3})\s+(Rc\w+)\s")
+# A row of the header's table: "    463 SELVARAN_NO_MARKET_RATE   a market ...".
+ROW = re.compile(r"^\s*\*\s+(\d{1,3})\s+(SELVARAN_\w+)\s")
 
 
 class ResultCodesTest(unittest.TestCase):
