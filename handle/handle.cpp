@@ -114,7 +114,7 @@ class TodayKey {
   bool Get(DateKey& key) {
     if (!asked_) {
       asked_ = true;
-      had_ = tarvinel::ResolveDateKey("", today_);
+      had_ = tarvinel::TodayKey(today_);
     }
     if (had_) std::memcpy(key, today_, sizeof today_);
     return had_;

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <string_view>
 
-#include "handle/date_load.h"
+#include "tarvinel/date_key.h"
 #include "handle/selvaran_handle.h"
 #include "rdmirva/types.h"
 
 namespace handle {
+
+using tarvinel::DateKey;
 
 // The text of row i of a text column: its bytes up to the first NUL or
 // the column's width.

@@ -10,12 +10,19 @@
 #include <unordered_map>
 
 #include "exact/exact_rates.h"
-#include "handle/date_load.h"
 #include "handle/file_identity.h"
 #include "rdmirva/types.h"
+#include "tarvinel/date_cache.h"
+#include "tarvinel/date_key.h"
 #include "tarvinel/loaded_data.h"
 
 namespace handle {
+
+using tarvinel::DateKey;
+
+// An application name of eight characters and its terminator.
+inline constexpr std::size_t kProjectLength = 8;
+using ProjectName = char[kProjectLength + 1];
 
 // What the rows of one booking date convert with.
 struct DateEntry {
@@ -41,24 +48,13 @@ class Generation {
   bool trusted() const { return trusted_; }
 
  private:
-  struct Tables {
-    tarvinel::LoadedData data;
-    exact::ExactRates exact;
-  };
-
-  const std::string& path_;
-  const ProjectName& project_;
   const FileIdentity identity_;
   const bool trusted_;
+  tarvinel::DateCache dates_;
   std::mutex mutex_;
-  std::unordered_map<std::uint64_t, DateEntry> dates_;
-  // Dates with the same rate table share one copy of it.
-  std::unordered_map<std::string, std::unique_ptr<Tables>> tables_;
+  // The exact rate tables, one per distinct rate table of the dates.
+  std::unordered_map<const tarvinel::LoadedData*, std::unique_ptr<exact::ExactRates>> exact_;
 };
-
-// Beyond this many dates in one generation, new dates are read for each
-// call instead of kept, so that memory stays bounded.
-inline constexpr std::size_t kMaxKeptDates = std::size_t{1} << 16;
 
 class SteeringSource {
  public:

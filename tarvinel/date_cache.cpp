@@ -27,8 +27,8 @@ std::uint64_t PackDateKey(const DateKey& key) {
   return packed;
 }
 
-DateCache::DateCache(std::string path, CalendarClock clock)
-    : path_(std::move(path)), clock_(clock) {}
+DateCache::DateCache(std::string path, CalendarClock clock, std::string application)
+    : path_(std::move(path)), clock_(clock), application_(std::move(application)) {}
 
 DateData DateCache::Find(const DateKey& key) {
   const std::uint64_t packed = PackDateKey(key);
@@ -43,7 +43,8 @@ DateData DateCache::Find(const DateKey& key) {
   lock.unlock();
   // The service keeps no state of its own, so loads of different dates
   // may overlap; only the maps need the lock.
-  const int16 code = LoadSteeringData(SteeringSource{path_.c_str(), clock_}, key, *loaded);
+  const int16 code =
+      LoadSteeringData(SteeringSource{path_.c_str(), clock_}, key, *loaded, application_.c_str());
   lock.lock();
   loading_.erase(packed);
   ++loads_;

@@ -33,8 +33,10 @@ inline constexpr std::size_t kMaxCachedDates = std::size_t{1} << 18;
 
 class DateCache {
  public:
-  // Reads the file at path, stamping each load with clock's time.
-  explicit DateCache(std::string path, CalendarClock clock = SystemTime);
+  // Reads the file at path for the project entry of application (eight
+  // characters), stamping each load with clock's time.
+  explicit DateCache(std::string path, CalendarClock clock = SystemTime,
+                     std::string application = kBlankApplication);
 
   // The data of a date, loaded on its first use and only then: the file is
   // read once per date, as it is at that moment; later changes to the file
@@ -51,6 +53,7 @@ class DateCache {
  private:
   const std::string path_;
   const CalendarClock clock_;
+  const std::string application_;
   mutable std::mutex mutex_;
   std::condition_variable loaded_;
   std::unordered_map<std::uint64_t, DateData> dates_;

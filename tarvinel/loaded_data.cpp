@@ -11,7 +11,6 @@ namespace {
 
 constexpr char kModuleName[] = "Tarvinel";
 constexpr char kAnyVersion[] = "  ";
-constexpr char kApplication[] = "        ";
 
 char PhaseOf(const tMVEBProj& proj) {
   if (proj.Land_W[0] == 'N') return '3';
@@ -22,9 +21,8 @@ char PhaseOf(const tMVEBProj& proj) {
 }  // namespace
 
 int16 LoadSteeringData(const SteeringSource& source, const char (&key)[kDateTextSize],
-                       LoadedData& out) {
-  const int16 rc =
-      iInitializeMirva(source, kModuleName, kAnyVersion, kApplication, key, &out.block);
+                       LoadedData& out, const char* application) {
+  const int16 rc = iInitializeMirva(source, kModuleName, kAnyVersion, application, key, &out.block);
   out.phase = rc == Rc0000 ? PhaseOf(out.block.Proj) : '\0';
   out.rates = rc == Rc0000 ? RateView(out.block) : RateView();
   return rc;

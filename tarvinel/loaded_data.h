@@ -22,10 +22,14 @@ struct LoadedData {
   char phase = '\0';
 };
 
+// The application name of TARVINEL's project entry: eight blanks.
+inline constexpr char kBlankApplication[] = "        ";
+
 // Runs the steering-data service on source for the key's booking date into
-// out. Returns 0, or the service's code (out is then not usable).
+// out, for the project entry of application (eight characters). Returns 0,
+// or the service's code (out is then not usable).
 int16 LoadSteeringData(const SteeringSource& source, const char (&key)[kDateTextSize],
-                       LoadedData& out);
+                       LoadedData& out, const char* application = kBlankApplication);
 
 // Converts on loaded data exactly as TARVINEL does after its load; the
 // codes count by their first three characters. Writes amount_out and
