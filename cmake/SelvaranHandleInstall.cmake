@@ -15,9 +15,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/selvaran-handle.pc.in
 install(FILES ${PROJECT_BINARY_DIR}/selvaran-handle.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# Debian's Python finds packages of /usr in lib/python3/dist-packages.
-set(SELVARAN_PYTHON_INSTALL_DIR lib/python3/dist-packages CACHE STRING
-  "Directory of the Python package selvaran, relative to the prefix")
+# SELVARAN_PYTHON_INSTALL_DIR is set in handle/, before the tests use it.
 set(selvaran_python_dir ${SELVARAN_PYTHON_INSTALL_DIR}/selvaran)
 # The package finds the library and the bundled data from its own place.
 file(RELATIVE_PATH SELVARAN_PY_LIBDIR

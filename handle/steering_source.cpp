@@ -24,14 +24,14 @@ DateEntry Generation::Find(const DateKey& key) {
   return entry;
 }
 
-SteeringSource::SteeringSource(std::string path, const ProjectName& project)
-    : path_(std::move(path)) {
+SteeringSource::SteeringSource(std::string path, const ProjectName& project, NanosecondClock clock)
+    : path_(std::move(path)), clock_(clock) {
   std::memcpy(project_, project, sizeof project_);
 }
 
 std::shared_ptr<Generation> SteeringSource::Current() {
   // The moment before the stat: a file written after it has a later time.
-  const std::int64_t now = RealTimeNs();
+  const std::int64_t now = clock_();
   const FileIdentity identity = IdentityOf(path_);
   const std::lock_guard<std::mutex> lock(mutex_);
   if (current_ == nullptr || !current_->trusted() || !(current_->identity() == identity)) {

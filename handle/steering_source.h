@@ -43,6 +43,8 @@ class Generation {
   DateEntry Find(const DateKey& key);
 
   const FileIdentity& identity() const { return identity_; }
+  // Loads of dates made so far, failed ones included.
+  std::size_t loads() const { return dates_.loads(); }
   // Whether the next call may keep this generation when the identity is
   // unchanged.
   bool trusted() const { return trusted_; }
@@ -56,10 +58,13 @@ class Generation {
   std::unordered_map<const tarvinel::LoadedData*, std::unique_ptr<exact::ExactRates>> exact_;
 };
 
+// Nanoseconds of the clock the file times are compared with.
+using NanosecondClock = std::int64_t (*)();
+
 class SteeringSource {
  public:
   // project: eight characters.
-  SteeringSource(std::string path, const ProjectName& project);
+  SteeringSource(std::string path, const ProjectName& project, NanosecondClock clock = RealTimeNs);
 
   // The generation of the file as it is now: one stat; a new generation
   // when the identity changed or the current one is not trusted.
@@ -70,6 +75,7 @@ class SteeringSource {
  private:
   const std::string path_;
   ProjectName project_;
+  const NanosecondClock clock_;
   std::mutex mutex_;
   std::shared_ptr<Generation> current_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "handle/selvaran_handle.h"
+#include "handle/steering_source.h"
 #include "steerfile/steerfile.h"
 #include "tests/batch/euro_ledger.h"
 #include "tests/handle/handle_rows.h"
@@ -36,7 +37,8 @@ class HandleFileTest : public ::testing::Test {
   void Write(const steerfile::Record& record) {
     testsupport::WriteFile(path_, steerfile::Serialize({record}));
   }
-  // Sets the file's times an hour back, so that the handle trusts them.
+  // Sets the file's modification time an hour back (its change time stays
+  // recent, so the handle still reads it again at each call).
   void Age() {
     const std::filesystem::file_time_type hour_ago =
         std::filesystem::last_write_time(path_) - std::chrono::hours(1);
@@ -68,7 +70,7 @@ TEST_F(HandleFileTest, EveryCallSeesTheFileAsItIsNow) {
   Write(WithMarkRate("+00040000000"));
   EXPECT_EQ(selvaran_check(handle_), 0);
   EXPECT_EQ(MarkInEuro(), "2500");
-  // An old file's data are kept; a change of its identity is still seen.
+  // A change of the modification time alone is seen as well.
   Age();
   EXPECT_EQ(MarkInEuro("20000101"), "2500");
   EXPECT_EQ(MarkInEuro(), "2500");
@@ -117,6 +119,36 @@ TEST_F(HandleFileTest, ThreadsOnOneHandleGetTheResultsOfOne) {
       ASSERT_EQ(a_row.cut, w_row.cut) << i << " " << row;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A clock an hour ahead: every file looks old enough to be trusted.
+std::int64_t HourAhead() { return handle::RealTimeNs() + 3'600'000'000'000; }
+
+TEST(SteeringSourceTest, AFileIsReadOncePerIdentityAndDate) {
+  testsupport::TempDir dir;
+  const std::string path = (dir.path() / "MIRVA.DAT").string();
+  testsupport::WriteFile(path, steerfile::Serialize({batchtest::EuroRecord()}));
+  const handle::DateKey first = "20011231", second = "20011130";
+  handle::SteeringSource trusting(path, "        ", HourAhead);
+  const auto generation = trusting.Current();
+  EXPECT_EQ(generation->Find(first).code, 0);
+  EXPECT_EQ(generation->Find(second).code, 0);
+  EXPECT_EQ(trusting.Current(), generation);
+  EXPECT_EQ(trusting.Current()->Find(first).phase, '2');
+  EXPECT_EQ(generation->loads(), 2u);
+  // Dates with one rate table share its exact table too.
+  EXPECT_EQ(generation->Find(first).exact, generation->Find(second).exact);
+  // Another identity: a new generation.
+  testsupport::WriteFile(path, steerfile::Serialize({WithMarkRate("+00020000000")}));
+  EXPECT_NE(trusting.Current(), generation);
+  // A file written within the margin of its read is read again each time.
+  handle::SteeringSource wary(path, "        ");
+  const auto fresh = wary.Current();
+  EXPECT_NE(wary.Current(), fresh);
 }
 
 }  // namespace
