@@ -89,13 +89,18 @@ class DateMemo {
   explicit DateMemo(Generation& generation) : generation_(generation) {}
 
   DateEntry Find(const DateKey& key) {
-    std::uint64_t packed;
-    std::memcpy(&packed, key, sizeof packed);
+    const std::uint64_t packed = tarvinel::PackDateKey(key);
     if (has_last_ && packed == last_key_) return last_;
-    const DateEntry* known = known_.Find(packed);
-    last_ = known != nullptr ? *known : generation_.Find(key);
-    if (known == nullptr) known_.Insert(packed, last_);
+    // The table is filled from the second date on, so that a call of one
+    // date needs none.
+    const DateEntry* known = known_.size() != 0 ? known_.Find(packed) : nullptr;
+    const DateEntry found = known != nullptr ? *known : generation_.Find(key);
+    if (known == nullptr && has_last_) {
+      if (known_.size() == 0) known_.Insert(last_key_, last_);
+      known_.Insert(packed, found);
+    }
     last_key_ = packed;
+    last_ = found;
     has_last_ = true;
     return last_;
   }

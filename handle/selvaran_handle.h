@@ -176,9 +176,10 @@
  *
  * THREADS, MEMORY, LOCALE
  *
- *   Calls allocate when a date is read first and for the memo of a call's
- *   dates (a few kilobytes per call with more than one date); they throw
- *   nothing, write no files and do not depend on the process's locale.
+ *   A call allocates a few kilobytes for each distinct booking date it
+ *   meets (its lookup, and from the second date on the call's memo of its
+ *   dates), and the steering data of a date it reads for the first time.
+ *   No call throws, writes a file or depends on the process's locale.
  *
  * EXAMPLE
  *
