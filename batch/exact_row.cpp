@@ -31,8 +31,18 @@ int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* f
                                  std::string_view rate_from, std::string_view rate_to,
                                  char (&amount_out)[tarvinel::kOutputTextSize],
                                  char (&round_diff)[tarvinel::kOutputTextSize]) {
+  text::NumberParts parts;
+  if (!text::ScanNumber(amount, parts)) return kAmountNotNumber;
+  return Convert(data, from, parts, to, rate_from, rate_to, amount_out, round_diff);
+}
+
+int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* from,
+                                 const text::NumberParts& amount, const char* to,
+                                 std::string_view rate_from, std::string_view rate_to,
+                                 char (&amount_out)[tarvinel::kOutputTextSize],
+                                 char (&round_diff)[tarvinel::kOutputTextSize]) {
   exact::Decimal exact_amount, rate1, rate2;
-  int32 code = Refusal(exact::ParseDecimal(amount, exact::kMaxAmountDigits, exact_amount),
+  int32 code = Refusal(exact::DecimalOf(amount, exact::kMaxAmountDigits, exact_amount),
                        kAmountNotNumber, kAmountTooManyDigits);
   if (code == Rc0000) code = ReadExactRate(rate_from, rate1);
   if (code == Rc0000) code = ReadExactRate(rate_to, rate2);

@@ -11,6 +11,7 @@
 #include "rdmirva/types.h"
 #include "tarvinel/conversion.h"
 #include "tarvinel/loaded_data.h"
+#include "text/number_scan.h"
 
 namespace batch {
 
@@ -39,6 +40,11 @@ class ExactRowConverter {
   // returns its code, or the row code of a text that is not a number or
   // has more digits than the exact arithmetic holds.
   int32 Convert(const tarvinel::LoadedData& data, const char* from, std::string_view amount,
+                const char* to, std::string_view rate_from, std::string_view rate_to,
+                char (&amount_out)[tarvinel::kOutputTextSize],
+                char (&round_diff)[tarvinel::kOutputTextSize]);
+  // The same with the amount already scanned in the plain form.
+  int32 Convert(const tarvinel::LoadedData& data, const char* from, const text::NumberParts& amount,
                 const char* to, std::string_view rate_from, std::string_view rate_to,
                 char (&amount_out)[tarvinel::kOutputTextSize],
                 char (&round_diff)[tarvinel::kOutputTextSize]);

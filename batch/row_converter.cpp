@@ -25,7 +25,7 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   row.phase = date.phase;
   if (format_.path == ConversionPath::kExact) {
     row.code =
-        exact_.Convert(*date.data, request.from, request.amount_text, request.to,
+        exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
                        request.rate_from_text, request.rate_to_text, row.amount, row.round_diff);
   } else {
     row.code =
@@ -33,7 +33,7 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
                                 request.rate_from, request.rate_to, row.amount, row.round_diff);
   }
   if (format_.path == ConversionPath::kAudit) {
-    row.exact_code = exact_.Convert(*date.data, request.from, request.amount_text, request.to,
+    row.exact_code = exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
                                     request.rate_from_text, request.rate_to_text, row.exact_amount,
                                     row.exact_round_diff);
     row.exact_diff = !IsTextRefusal(row.exact_code);

@@ -60,7 +60,12 @@ const RowRequest& RowReader::Read(const CsvRecord& record) {
   // holds, which it tells by its own code.
   const bool exact_only = path_ == ConversionPath::kExact;
   row.amount_text = Value(record, plan_.amount, scratch_[0]);
-  row.amount = ParseNumber(row.amount_text);
+  if (exact_only) {
+    // The exact path reads the parts alone: no double to compute.
+    if (SplitDecimal(row.amount_text, row.amount.parts)) row.amount.status = NumberStatus::kOk;
+  } else {
+    row.amount = ParseNumber(row.amount_text);
+  }
   if (row.amount.status == NumberStatus::kNotNumber ||
       (row.amount.status == NumberStatus::kOutOfRange && !exact_only)) {
     row.code = row.amount.status == NumberStatus::kNotNumber ? int32{kAmountNotNumber}

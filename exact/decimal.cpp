@@ -54,6 +54,10 @@ ParseStatus ParseDecimal(std::string_view text, int max_digits, Decimal& out) {
   return Assemble(scan, max_digits, out);
 }
 
+ParseStatus DecimalOf(const text::NumberParts& parts, int max_digits, Decimal& out) {
+  return Assemble(parts, max_digits, out);
+}
+
 ParseStatus ParseDecimalPrefix(const char* first, const char* last, int max_digits, Decimal& out) {
   Scan scan;
   if (!text::ScanNumberPrefix(std::string_view(first, static_cast<std::size_t>(last - first)),

@@ -7,6 +7,7 @@
 
 #include "exact/wide_integer.h"
 #include "rdmirva/types.h"
+#include "text/number_scan.h"
 
 namespace exact {
 
@@ -43,6 +44,10 @@ enum class ParseStatus {
 // "1e", " 1", "inf" are not), and at most max_digits digits
 // (max_digits <= kMaxPow10Of128). out is written only on kOk.
 ParseStatus ParseDecimal(std::string_view text, int max_digits, Decimal& out);
+
+// The same for a text already scanned in the plain form (text::ScanNumber
+// with the default form), from its parts.
+ParseStatus DecimalOf(const text::NumberParts& parts, int max_digits, Decimal& out);
 
 // Reads the longest prefix of [first, last) that forms a decimal number,
 // after C-locale white space, as the double path reads its rate texts; a
