@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <system_error>
 
+#include "text/digits.h"
 #include "text/plain_decimal.h"
 
 namespace batch {
@@ -33,29 +35,66 @@ bool SplitDecimal(std::string_view text, DecimalParts& parts) {
 }
 
 char* WriteConversionPlain(const char* text, char* out, DecimalParts& parts, char decimal) {
+  // The conversion's form, read in one pass as it is written for every
+  // row: an optional '-', digits, and "e-" with the decimals behind them.
   parts = DecimalParts{};
-  const std::string_view whole(text);
-  // The conversion's form: digits, and "e-" with its decimals behind them.
-  if (whole.size() > kMaxNumberTextLength + kMaxConversionDecimals + 3 ||
-      !text::ScanNumber(whole, parts) || whole.front() == '+' || !parts.fraction.empty() ||
-      parts.integer.empty() || parts.integer.size() > kMaxNumberTextLength ||
-      -parts.exponent > static_cast<int64>(kMaxConversionDecimals)) {
-    parts = DecimalParts{};
-    return nullptr;
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  const char* const digits = p;
+  std::uint64_t value = 0;
+  for (; text::IsDigit(*p); ++p) value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+  const auto count = static_cast<std::size_t>(p - digits);
+  if (count == 0 || count > kMaxNumberTextLength) return nullptr;
+  std::size_t decimals = 0;
+  if (*p != '\0') {
+    if (p[0] != 'e' || p[1] != '-' || !text::IsDigit(p[2])) return nullptr;
+    for (p += 2; text::IsDigit(*p); ++p) {
+      decimals = decimals * 10 + static_cast<std::size_t>(*p - '0');
+      if (decimals > kMaxConversionDecimals) return nullptr;
+    }
+    if (*p != '\0') return nullptr;
   }
-  const std::size_t letter = (parts.negative ? 1 : 0) + parts.integer.size();
-  if (letter != whole.size() && (whole[letter] != 'e' || whole[letter + 1] != '-')) {
-    parts = DecimalParts{};
-    return nullptr;
+  parts.negative = negative;
+  parts.integer = std::string_view(digits, count);
+  parts.exponent = -static_cast<int64>(decimals);
+  parts.length = static_cast<std::size_t>(p - text);
+  if (count <= kWordDigits) {
+    parts.significand = value;
+    parts.has_significand = true;
   }
-  Complete(parts);
   static_assert(kPlainConversionRoom >= kMaxNumberTextLength + kMaxConversionDecimals + 3);
   return text::WritePlainDecimal(out, parts, decimal);
 }
 
+namespace {
+
+// 10^0 to 10^22: the powers of ten that are exactly doubles.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kExactSignificands = std::uint64_t{1} << 53;
+
+}  // namespace
+
 ParsedNumber ParseNumber(std::string_view text) {
   ParsedNumber parsed;
   if (!SplitDecimal(text, parsed.parts)) return parsed;
+  const DecimalParts& parts = parsed.parts;
+  const int64 power = parts.exponent - static_cast<int64>(parts.fraction.size());
+  constexpr auto kExactPowers = static_cast<int64>(std::size(kExactPowersOfTen));
+  if (parts.has_significand && parts.significand <= kExactSignificands && power > -kExactPowers &&
+      power < kExactPowers) {
+    // Digits and power of ten both exact doubles: one correctly rounded
+    // multiplication or division gives the correctly rounded value of the
+    // text, the same double as the full reading below.
+    const auto digits = static_cast<double>(parts.significand);
+    const double magnitude =
+        power < 0 ? digits / kExactPowersOfTen[-power] : digits * kExactPowersOfTen[power];
+    parsed.status = NumberStatus::kOk;
+    parsed.value = parts.negative ? -magnitude : magnitude;
+    return parsed;
+  }
   // from_chars takes no plus sign; the grammar is checked, so it reads
   // everything behind the sign.
   const std::size_t sign = (text[0] == '+' || text[0] == '-') ? 1 : 0;
