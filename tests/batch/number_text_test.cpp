@@ -83,13 +83,19 @@ TEST(ParseNumberTest, ExponentSaturatesWithoutOverflow) {
 }
 
 // Correct rounding, against the C library's strtod (correctly rounded in
-// the C locale) on random decimals with up to 17 significant digits.
+// the C locale) on random decimals with up to 17 significant digits, with
+// and without a point and an exponent.
 TEST(ParseNumberTest, CorrectlyRoundedLikeStrtod) {
   std::mt19937_64 random(20240601);
   for (int i = 0; i < 100000; ++i) {
     const std::string digits = std::to_string(random() % 100000000000000000ULL);
+    // Points and exponents of every kind, as ledgers write amounts.
+    const std::size_t point = i % 3 != 0 ? random() % (digits.size() + 1) : digits.size();
     const int exponent = static_cast<int>(random() % 40) - 30;
-    const std::string text = (i % 2 ? "-" : "") + digits + "e" + std::to_string(exponent);
+    std::string text = i % 2 ? "-" : "";
+    text.append(digits, 0, point);
+    if (point != digits.size() || i % 3 != 0) text.append(".").append(digits, point);
+    if (i % 5 != 0) text.append("e").append(std::to_string(exponent));
     const batch::ParsedNumber parsed = ParseNumber(text);
     ASSERT_EQ(parsed.status, NumberStatus::kOk) << text;
     EXPECT_EQ(parsed.value, std::strtod(text.c_str(), nullptr)) << text;
