@@ -39,17 +39,26 @@ struct RunContext {
   TodayKey today;
 };
 
+// A chunk and its conversion. A job that has been written takes the next
+// chunk with the buffers it has: memory that is already there, not new
+// pages for every chunk.
 struct Job {
   Chunk chunk;
   ChunkResult result;
   bool done = false;
+
+  void Reuse() {
+    chunk.bytes.clear();
+    result.output.clear();
+    result.summary = Summary{};
+    result.error.reset();
+    done = false;
+  }
 };
 
 void Convert(RunContext& run, RowConverter& rows, Job& job) {
   ConvertChunk(job.chunk.bytes, job.chunk.first_line, run.plan.width, run.format.delimiter, rows,
                job.result);
-  // The input is not needed any more; free it before the job waits to be written.
-  std::string().swap(job.chunk.bytes);
 }
 
 // Converter threads taking jobs in the order they come.
@@ -193,7 +202,7 @@ void RunOnCallerThread(ChunkReader& reader, Job& first, RunContext& run, Ordered
   for (;;) {
     Convert(run, rows, job);
     if (!writer.Write(job)) return;
-    job = Job{};
+    job.Reuse();
     if (!reader.Next(job.chunk)) return;
   }
 }
@@ -203,6 +212,8 @@ void RunOnWorkers(ChunkReader& reader, std::unique_ptr<Job> first, RunContext& r
   // Jobs read and not yet written, oldest first. The pool goes first: its
   // destructor finishes the jobs it still holds before they are freed.
   std::deque<std::unique_ptr<Job>> in_flight;
+  // Written jobs, to be used again; with the ones in flight never more than the limit.
+  std::vector<std::unique_ptr<Job>> spare;
   WorkerPool pool(run, jobs);
   const std::size_t limit = std::size_t{kChunksInFlightPerJob} * jobs;
   bool reading = true;
@@ -213,12 +224,20 @@ void RunOnWorkers(ChunkReader& reader, std::unique_ptr<Job> first, RunContext& r
   submit(std::move(first));
   while (!in_flight.empty()) {
     while (reading && in_flight.size() < limit) {
-      auto job = std::make_unique<Job>();
+      std::unique_ptr<Job> job;
+      if (spare.empty()) {
+        job = std::make_unique<Job>();
+      } else {
+        job = std::move(spare.back());
+        spare.pop_back();
+      }
       reading = reader.Next(job->chunk);
       if (reading) submit(std::move(job));
     }
     pool.WaitFor(*in_flight.front());
     if (!writer.Write(*in_flight.front())) return;
+    in_flight.front()->Reuse();
+    spare.push_back(std::move(in_flight.front()));
     in_flight.pop_front();
   }
 }

@@ -30,7 +30,10 @@ bool ChunkReader::ReadMore(std::string& buffer) {
 
 bool ChunkReader::Next(Chunk& chunk) {
   if (error_) return false;
-  std::string buffer = std::move(carry_);
+  // The chunk's own buffer is filled, so that a chunk used again keeps the
+  // memory it has.
+  std::string& buffer = chunk.bytes;
+  buffer.assign(carry_);
   carry_.clear();
 
   if (!started_) {
@@ -66,7 +69,6 @@ bool ChunkReader::Next(Chunk& chunk) {
   const std::size_t cut = at_end_ ? buffer.size() : scanner.last_record_end();
   carry_.assign(buffer, cut, std::string::npos);
   buffer.resize(cut);
-  chunk.bytes = std::move(buffer);
   chunk.first_line = next_line_;
   next_line_ += scanner.lines_before_last_end();
   consumed_ += cut;

@@ -25,7 +25,8 @@ class ChunkReader {
  public:
   ChunkReader(ByteSource& source, std::size_t chunk_bytes, std::size_t max_record_bytes);
 
-  // The next chunk; false at the end of the input or at an error.
+  // The next chunk, written over chunk (whose buffer keeps its memory);
+  // false at the end of the input or at an error.
   bool Next(Chunk& chunk);
 
   const std::optional<CsvError>& error() const { return error_; }
