@@ -1,6 +1,8 @@
 #include "rdmirva/service.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,16 +31,20 @@ constexpr bool AllTextsFitRetCode() {
 }
 static_assert(AllTextsFitRetCode());
 
-// The steering-data file opened for reading, or nullptr. A directory opens
-// as well on POSIX systems, but no read from it succeeds: it is a file that
-// cannot be opened, not one that holds no record.
-std::FILE* OpenSteeringFile(const char* FileName) {
-  std::FILE* fp = std::fopen(FileName, "rb");
-  struct stat status;
-  if (fp != nullptr && fstat(fileno(fp), &status) == 0 && S_ISDIR(status.st_mode)) {
-    std::fclose(fp);
+// The steering-data file opened for reading, or nullptr; status receives
+// what fstat says of it. Opened without blocking, so that a FIFO without
+// a writer cannot hold the caller; only a regular file is taken (a
+// directory opens as well on POSIX systems, but no read from it succeeds,
+// and a FIFO, socket or device is no file of records).
+std::FILE* OpenSteeringFile(const char* FileName, struct stat& status) {
+  const int fd = open(FileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
     return nullptr;
   }
+  std::FILE* fp = fdopen(fd, "rb");
+  if (fp == nullptr) close(fd);
   return fp;
 }
 
@@ -111,6 +117,16 @@ int32 MV_LesenMirvaDatenMitUhr(tMVSB* ptoMVSB, tDummy* ptoDummy, tMVEB* ptoMVEB,
 
 int32 MV_LesenMirvaDatenAusQuelle(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB,
                                   const SteeringSource& source) {
+  bool phased = false;
+  const int32 rc = MV_LesenMirvaDatei(ptoMVSB, ptoMVEB, source.path, phased, nullptr);
+  return phased ? MV_StempelnUndPhasen(ptoMVSB, ptoMVEB, source.clock, rc) : rc;
+}
+
+int32 MV_LesenMirvaDatei(tMVSB* ptoMVSB, tMVEB* ptoMVEB, const char* path, bool& phased,
+                         struct stat* status) {
+  phased = false;
+  struct stat opened {};
+  if (status != nullptr) *status = opened;
   if (ptoMVSB == nullptr || ptoMVEB == nullptr) return Rc00_AdresseFehlt;
   ClearRecord(*ptoMVEB);
 
@@ -124,7 +140,8 @@ int32 MV_LesenMirvaDatenAusQuelle(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB,
     return Rc00_SBAbsFehlt;
   }
 
-  std::FILE* fp = source.path == nullptr ? nullptr : OpenSteeringFile(source.path);
+  std::FILE* fp = path == nullptr ? nullptr : OpenSteeringFile(path, opened);
+  if (fp != nullptr && status != nullptr) *status = opened;
   // The reader closes the stream before this returns; a buffer of the
   // call spares the stream its allocation and its look at the file.
   char stream_buffer[kReadBufferSize];
@@ -143,8 +160,14 @@ int32 MV_LesenMirvaDatenAusQuelle(tMVSB* ptoMVSB, tDummy*, tMVEB* ptoMVEB,
     default:
       break;
   }
+  phased = true;
+  return rc;
+}
 
-  const std::time_t lTime = (source.clock != nullptr ? source.clock : SystemTime)();
+int32 MV_StempelnUndPhasen(tMVSB* ptoMVSB, tMVEB* ptoMVEB, CalendarClock clock, int32 rc) {
+  if (ptoMVSB == nullptr || ptoMVEB == nullptr) return Rc00_AdresseFehlt;
+  tSBF& SBF = ptoMVSB->SBF;
+  const std::time_t lTime = (clock != nullptr ? clock : SystemTime)();
   std::tm p_sTime;
   // tzset first, so that a changed TZ counts as it would for localtime.
   tzset();

@@ -4,6 +4,8 @@
 // phase can be run at any moment, 2038 and later included.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include "rdmirva/rdmirva.h"
@@ -30,6 +32,24 @@ const char* SteeringFileFromEnvironment();
 // opened (489).
 int32 MV_LesenMirvaDatenAusQuelle(tMVSB* ptoMVSB, tDummy* ptoDummy, tMVEB* ptoMVEB,
                                   const SteeringSource& source);
+
+// The two halves of MV_LesenMirvaDatenAusQuelle, for a caller that reads
+// the file once and phases its block for many booking dates.
+//
+// The first checks the request and reads the file at path into *ptoMVEB
+// (cleared first). Returns the code; phased is true when the service goes
+// on with the second half, false when the code is final. The file must be
+// a regular file: anything else (a directory, a FIFO, a socket, a device)
+// is one that cannot be opened (489), and the open never blocks. status,
+// when not null, receives what fstat says of the file read (all zero when
+// none was opened).
+int32 MV_LesenMirvaDatei(tMVSB* ptoMVSB, tMVEB* ptoMVEB, const char* path, bool& phased,
+                         struct stat* status);
+
+// The second stamps the block with clock's time (null: the system clock)
+// and phases it for the booking date of *ptoMVSB. Returns rc, the first
+// half's code, or 490 when the clock has no local time.
+int32 MV_StempelnUndPhasen(tMVSB* ptoMVSB, tMVEB* ptoMVEB, CalendarClock clock, int32 rc);
 
 // MV_LesenMirvaDaten with the time taken from clock. When the clock has no
 // time or it cannot be converted to local time, returns 490 with "0490"

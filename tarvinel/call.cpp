@@ -47,7 +47,8 @@ int16 ConvertFromSource(const SteeringSource& source, char* ISO_in, double dAmou
   }
   const int16 rc = LoadSteeringData(source, key, *data);
   if (rc != Rc0000) return rc;
-  return FinishCall(*data, ISO_in, dAmount, ISO_out, amount_out, drate1, drate2, phase, round_diff);
+  return FinishCall(data->phase, *data, ISO_in, dAmount, ISO_out, amount_out, drate1, drate2, phase,
+                    round_diff);
 }
 
 }  // namespace tarvinel

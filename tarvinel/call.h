@@ -18,11 +18,11 @@ int16 PrepareCall(char* ISO_in, char* ISO_out, char* amount_out, char* date, cha
                   char* round_diff, char (&key)[kDateTextSize]);
 
 // The rest of the call once the data of the date are there: the phase
-// text and the conversion.
-inline int16 FinishCall(const LoadedData& data, const char* ISO_in, double dAmount,
+// text (the date's own) and the conversion.
+inline int16 FinishCall(char date_phase, const LoadedData& data, const char* ISO_in, double dAmount,
                         const char* ISO_out, char* amount_out, double drate1, double drate2,
                         char* phase, char* round_diff) {
-  phase[0] = data.phase;
+  phase[0] = date_phase;
   phase[1] = '\0';
   return ConvertLoaded(data, ISO_in, dAmount, ISO_out, drate1, drate2, amount_out, round_diff);
 }

@@ -1,6 +1,7 @@
 #include "tarvinel/date_cache.h"
 
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "rdmirva/return_codes.h"
@@ -27,41 +28,59 @@ std::uint64_t PackDateKey(const DateKey& key) {
   return packed;
 }
 
-DateCache::DateCache(std::string path, CalendarClock clock, std::string application)
-    : path_(std::move(path)), clock_(clock), application_(std::move(application)) {}
+DateCache::DateCache(std::string path, CalendarClock clock, const std::string& application)
+    : path_(std::move(path)), clock_(clock) {
+  const DateKey no_date = {};
+  TarvinelRequest(no_date, request_, application.c_str());
+  const std::int64_t read_start = RealTimeNs();
+  struct stat status;
+  read_code_ = MV_LesenMirvaDatei(&request_, &read_, path_.c_str(), phased_, &status);
+  identity_ = IdentityOf(status);
+  trusted_ = phased_ && identity_.modified_ns <= read_start - kTrustMarginNs &&
+             identity_.changed_ns <= read_start - kTrustMarginNs;
+}
+
+DateData DateCache::Derive(const DateKey& key, std::unique_ptr<LoadedData>& loaded) const {
+  if (!phased_) return DateData{static_cast<int16>(read_code_), '\0', nullptr};
+  // The second half of the service on a copy of the read, as a full load
+  // of the same bytes would run it.
+  loaded = std::make_unique<LoadedData>();
+  tMVSB request = request_;
+  std::memcpy(&request._EIN.Buch_Datum, key, sizeof request._EIN.Buch_Datum);
+  loaded->block = read_;
+  const int16 code = PrepareLoaded(
+      static_cast<int16>(MV_StempelnUndPhasen(&request, &loaded->block, clock_, read_code_)),
+      *loaded);
+  if (code != Rc0000) loaded.reset();
+  return DateData{code, code == Rc0000 ? loaded->phase : '\0', nullptr};
+}
 
 DateData DateCache::Find(const DateKey& key) {
   const std::uint64_t packed = PackDateKey(key);
-  auto loaded = std::make_unique<LoadedData>();
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
+  {
+    const std::shared_lock<std::shared_mutex> lock(mutex_);
     if (const auto it = dates_.find(packed); it != dates_.end()) return it->second;
-    if (loading_.count(packed) == 0) break;
-    loaded_.wait(lock);
   }
-  loading_.insert(packed);
-  lock.unlock();
-  // The service keeps no state of its own, so loads of different dates
-  // may overlap; only the maps need the lock.
-  const int16 code =
-      LoadSteeringData(SteeringSource{path_.c_str(), clock_}, key, *loaded, application_.c_str());
-  lock.lock();
-  loading_.erase(packed);
-  ++loads_;
-  DateData date{code, '\0', nullptr};
-  if (code == Rc0000) {
-    date.phase = loaded->phase;
+  // Derived outside the lock: two threads may derive one date at once,
+  // and the first to store it wins; the derivation reads only the read.
+  std::unique_ptr<LoadedData> loaded;
+  DateData date = Derive(key, loaded);
+  if (date.code == Rc03_ZeitFehler) return date;
+
+  const std::unique_lock<std::shared_mutex> lock(mutex_);
+  if (const auto it = dates_.find(packed); it != dates_.end()) return it->second;
+  if (loaded != nullptr) {
     auto [table, inserted] = tables_.try_emplace(RateTableBytes(loaded->block));
     if (inserted) table->second = std::move(loaded);
     date.data = table->second.get();
   }
+  ++loads_;
   if (dates_.size() < kMaxCachedDates) dates_.emplace(packed, date);
-  loaded_.notify_all();
   return date;
 }
 
 std::size_t DateCache::loads() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const std::shared_lock<std::shared_mutex> lock(mutex_);
   return loads_;
 }
 

@@ -1,20 +1,24 @@
-// The steering data of the booking dates a caller meets, read from one
-// named steering-data file: each date loaded once and kept, so that the
-// cost of many conversions does not depend on the order of their dates.
-// Safe to share between threads.
+// The steering data of the booking dates a caller meets, from one read of
+// one steering-data file: the file is read and parsed once, and the block
+// of each date (its phase, the rates zeroed for that phase and the
+// accession dates, the flags) is derived from that read on the date's
+// first use and kept, so that the cost of many conversions depends neither
+// on the order of their dates nor on how many there are. Safe to share
+// between threads.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "rdmirva/records.h"
 #include "rdmirva/service.h"
 #include "rdmirva/types.h"
+#include "tarvinel/date_key.h"
+#include "tarvinel/file_identity.h"
 #include "tarvinel/loaded_data.h"
 
 namespace tarvinel {
@@ -23,41 +27,72 @@ namespace tarvinel {
 struct DateData {
   int16 code = 0;     // the load's result; a conversion of the date gets it unless it is 0
   char phase = '\0';  // the phase text; '\0' after a failed load
-  const LoadedData* data = nullptr;  // null after a failed load
+  // Null after a failed load. Dates with the same rate table share one, so
+  // its own phase is that of the first of them: take phase above.
+  const LoadedData* data = nullptr;
 };
 
 // Beyond this many dates (far more than a ledger's calendar holds), new
-// dates are loaded for each call instead of kept, so that memory stays
+// dates are derived for each call instead of kept, so that memory stays
 // bounded whatever the dates asked for.
 inline constexpr std::size_t kMaxCachedDates = std::size_t{1} << 18;
 
+// A file whose times are this close to the start of its read (or later)
+// may have been rewritten in place within one tick of its times, unseen.
+inline constexpr std::int64_t kTrustMarginNs = 2'000'000'000;
+
 class DateCache {
  public:
-  // Reads the file at path for the project entry of application (eight
-  // characters), stamping each load with clock's time.
+  // Reads the file at path now, once, for the project entry of application
+  // (eight characters); clock stamps each date's block. Allocates the read
+  // block (some kilobytes) and the path's copy.
   explicit DateCache(std::string path, CalendarClock clock = SystemTime,
-                     std::string application = kBlankApplication);
+                     const std::string& application = kBlankApplication);
 
-  // The data of a date, loaded on its first use and only then: the file is
-  // read once per date, as it is at that moment; later changes to the file
-  // are not seen. Safe to call from several threads; a date another thread
-  // is loading is waited for, not loaded twice. The data stay valid and
-  // unchanged as long as the cache.
+  // The data of a date: what a full load of the file as it was read gives
+  // for that date, the same code included. Derived on the date's first use
+  // and kept (a failed derivation, the clock without a local time, is not
+  // kept). Later changes to the file are not seen. Safe to call from
+  // several threads; a known date takes a shared lock only. A new date
+  // allocates its entry and, for a rate table not met yet, one LoadedData.
+  // The data stay valid and unchanged as long as the cache.
   DateData Find(const DateKey& key);
 
-  // Loads made so far, failed ones included.
+  // The dates made ready so far, failed ones included.
   std::size_t loads() const;
 
   const std::string& path() const { return path_; }
 
+  // The code of the read: 0 when every date can be derived from it; else
+  // the code every date gets (a file that cannot be opened, 489, and the
+  // rest) or 443 and 442, which the derivation passes on.
+  int16 read_code() const { return static_cast<int16>(read_code_); }
+
+  // The identity of the file read (device, inode, size, times); all zero
+  // when none was opened.
+  const FileIdentity& identity() const { return identity_; }
+
+  // True when `now`, the identity path has now, is the one read and the
+  // file's times were older than the start of the read by kTrustMarginNs:
+  // only then can the read stand for the file without reading it again.
+  bool StillCurrent(const FileIdentity& now) const { return trusted_ && now == identity_; }
+
  private:
+  DateData Derive(const DateKey& key, std::unique_ptr<LoadedData>& loaded) const;
+
   const std::string path_;
   const CalendarClock clock_;
-  const std::string application_;
-  mutable std::mutex mutex_;
-  std::condition_variable loaded_;
+  // The read: the request, the block as the file gave it, its code and
+  // whether the service goes on to phase it.
+  tMVSB request_;
+  tMVEB read_;
+  int32 read_code_ = 0;
+  bool phased_ = false;
+  FileIdentity identity_;
+  bool trusted_ = false;
+
+  mutable std::shared_mutex mutex_;
   std::unordered_map<std::uint64_t, DateData> dates_;
-  std::unordered_set<std::uint64_t> loading_;
   // Dates with the same rate table share one copy: the conversion reads
   // only the rate table of the loaded data, the phase is kept per date.
   std::unordered_map<std::string, std::unique_ptr<LoadedData>> tables_;

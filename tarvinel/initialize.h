@@ -6,6 +6,12 @@
 #include "rdmirva/service.h"
 #include "rdmirva/types.h"
 
+// Fills the service block MV_SB for module cModName, steering-data version
+// cEbVers (two blanks: any), application cAppName and the eight bytes of
+// cBookDate.
+void BuildMirvaRequest(const char* cModName, const char* cEbVers, const char* cAppName,
+                       const char* cBookDate, tMVSB& MV_SB);
+
 // Fills a service block for module cModName, steering-data version cEbVers
 // (two blanks: any), application cAppName and the eight bytes of
 // cBookDate, and runs the steering-data service on source into *MV_EB.

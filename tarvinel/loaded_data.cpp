@@ -20,12 +20,20 @@ char PhaseOf(const tMVEBProj& proj) {
 
 }  // namespace
 
-int16 LoadSteeringData(const SteeringSource& source, const char (&key)[kDateTextSize],
-                       LoadedData& out, const char* application) {
-  const int16 rc = iInitializeMirva(source, kModuleName, kAnyVersion, application, key, &out.block);
+void TarvinelRequest(const DateKey& key, tMVSB& request, const char* application) {
+  BuildMirvaRequest(kModuleName, kAnyVersion, application, key, request);
+}
+
+int16 PrepareLoaded(int16 rc, LoadedData& out) {
   out.phase = rc == Rc0000 ? PhaseOf(out.block.Proj) : '\0';
   out.rates = rc == Rc0000 ? RateView(out.block) : RateView();
   return rc;
+}
+
+int16 LoadSteeringData(const SteeringSource& source, const DateKey& key, LoadedData& out,
+                       const char* application) {
+  return PrepareLoaded(
+      iInitializeMirva(source, kModuleName, kAnyVersion, application, key, &out.block), out);
 }
 
 int16 ConvertLoaded(const LoadedData& data, const char* ISO_in, double dAmount, const char* ISO_out,

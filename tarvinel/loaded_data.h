@@ -28,8 +28,16 @@ inline constexpr char kBlankApplication[] = "        ";
 // Runs the steering-data service on source for the key's booking date into
 // out, for the project entry of application (eight characters). Returns 0,
 // or the service's code (out is then not usable).
-int16 LoadSteeringData(const SteeringSource& source, const char (&key)[kDateTextSize],
-                       LoadedData& out, const char* application = kBlankApplication);
+int16 LoadSteeringData(const SteeringSource& source, const DateKey& key, LoadedData& out,
+                       const char* application = kBlankApplication);
+
+// The service request of those loads for the key's booking date.
+void TarvinelRequest(const DateKey& key, tMVSB& request,
+                     const char* application = kBlankApplication);
+
+// The phase and the rate view of out.block after the service gave rc for
+// it (both empty unless rc is 0). Returns rc.
+int16 PrepareLoaded(int16 rc, LoadedData& out);
 
 // Converts on loaded data exactly as TARVINEL does after its load; the
 // codes count by their first three characters. Writes amount_out and

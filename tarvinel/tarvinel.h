@@ -23,14 +23,32 @@
  *   directory when it is not set. The file must hold a project entry whose
  *   application name is eight blanks (else 443).
  *
- *   The library keeps the data of one booking date in memory for the whole
- *   process. It reads the file (and MIRVA_STEUDAT) again only when a call's
- *   booking date differs from the date of the last successful load; calls
- *   with that date never touch the file again, so a changed file or a new
- *   MIRVA_STEUDAT is seen at the next change of date. After a failed load
- *   the next call tries again. Set MIRVA_STEUDAT before the first call and
- *   before starting threads that call: setenv is not safe against
- *   concurrent calls.
+ *   The library reads and parses the file once per file identity (its path,
+ *   device, inode, size, and modification and change times in nanoseconds)
+ *   and derives the data of each booking date from that one read, keeping
+ *   them for the next calls of that date.
+ *
+ *   A call for the booking date of the calling thread's last call (or of
+ *   the last call that read the file) makes no system call and takes no
+ *   lock: a changed file or a new MIRVA_STEUDAT is seen at the next change
+ *   of date. A call for another date reads MIRVA_STEUDAT again and looks
+ *   at that file's identity once (one stat): unchanged, it converts on the
+ *   data already read; changed, removed or unreadable, it reads the file
+ *   again and gets the codes of that read (489 and the rest). After a
+ *   failed read the next call reads again.
+ *
+ *   File times are coarse, so a file rewritten in place with the same size
+ *   within one tick of a read looks unchanged. A read is therefore trusted
+ *   only when the file's times are older than the start of the read by two
+ *   seconds; a file written more recently is read again at every change of
+ *   date. This assumes a local file system: on a network file system the
+ *   client's attribute cache can delay the sight of a change by its own
+ *   timeout.
+ *
+ *   Only a regular file is read: a directory, a FIFO, a socket or a device
+ *   named as the file gives 489, and the open never blocks. Set
+ *   MIRVA_STEUDAT before the first call and before starting threads that
+ *   call: setenv is not safe against concurrent calls.
  *
  * PHASES
  *
@@ -183,9 +201,18 @@
  *
  * THREADS, MEMORY, LOCALE
  *
- *   TARVINEL may be called from several threads at once. A call allocates
- *   nothing, throws nothing, writes no files and does not depend on the
- *   process's locale. The library has no initialisation or clean-up call.
+ *   TARVINEL may be called from several threads at once; threads on
+ *   different dates do not wait for each other while the file stays the
+ *   same, and a read of a changed file is made once, by one thread, while
+ *   calls that need no read go on. A call throws nothing, writes no files
+ *   and does not depend on the process's locale. A call for a date already
+ *   seen with the file as it is allocates nothing. What allocates: a read
+ *   of the file (one block of some kilobytes and the path's copy, the
+ *   earlier read freed once no thread converts on it); the first call for a
+ *   date after a read (one entry of the date table, and for a rate table
+ *   not met yet one prepared block of some kilobytes); a thread's first
+ *   call (its view, a few words). Memory is bounded: at most 2^18 dates
+ *   are kept per read. The library has no initialisation or clean-up call.
  */
 #ifndef SELVARAN_TARVINEL_H
 #define SELVARAN_TARVINEL_H
