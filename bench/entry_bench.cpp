@@ -2,13 +2,18 @@
 // reload, the rounding routine beside its two yardsticks, and several
 // threads calling at once. Run: build-bench/bench/entry_bench
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "steerfile/steerfile.h"
@@ -181,6 +186,76 @@ void BareOpenReadClose(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BareOpenReadClose);
+
+// A file of the full table for the random-date runs, made once and old
+// enough that its read is trusted: a change of date then costs one stat.
+const fs::path& TrustedFile() {
+  static const SteeringFile* file = [] {
+    auto* made = new SteeringFile(50);
+    const auto trusted = fs::last_write_time(made->path()) + std::chrono::seconds(3);
+    while (fs::file_time_type::clock::now() < trusted) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return made;
+  }();
+  setenv("MIRVA_STEUDAT", file->path().c_str(), 1);
+  return file->path();
+}
+
+// Each call on a random one of range(0) distinct booking dates (phase 2
+// days from 1999 on), from one or several threads: aggregate calls/s.
+void RandomDates(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  static std::vector<std::string> dates;
+  if (state.thread_index() == 0) {
+    TrustedFile();
+    dates.clear();
+    std::tm day{};
+    day.tm_year = 99;
+    day.tm_mon = 0;
+    day.tm_mday = 1;
+    for (int i = 0; i < count; ++i) {
+      std::tm next = day;
+      next.tm_mday += i;
+      timegm(&next);
+      char text[16];
+      std::strftime(text, sizeof text, "%Y%m%d", &next);
+      dates.emplace_back(text);
+    }
+  }
+  Args a{};
+  std::uint64_t random = 0x9E3779B97F4A7C15u * (state.thread_index() + 1);
+  for (auto _ : state) {
+    random ^= random << 13;
+    random ^= random >> 7;
+    random ^= random << 17;
+    const std::string& date = dates[random % dates.size()];
+    const int16_t rc = Call(a, 100.0, "DEM", "EUR", date.c_str(), 0, 0);
+    benchmark::DoNotOptimize(rc);
+  }
+  if (Call(a, 1.0, "DEM", "EUR", dates[0].c_str(), 0, 0) != 0) state.SkipWithError("call failed");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(RandomDates)
+    ->ArgName("dates")
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime();
+
+// The yardstick of a change of date: one stat of the file.
+void BareStat(benchmark::State& state) {
+  const fs::path& path = TrustedFile();
+  for (auto _ : state) {
+    struct stat status;
+    benchmark::DoNotOptimize(stat(path.c_str(), &status));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BareStat)->Threads(1)->Threads(8)->UseRealTime();
 
 // The three-decimal rounding of the triangulation, beside the text and
 // parse shape a naive port would take (it rounds ties to even, too) and

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/command_args.h"
 #include "cli/conversion_call.h"
@@ -12,6 +14,8 @@
 #include "cli/result_code_text.h"
 #include "exact/decimal.h"
 #include "rdmirva/return_codes.h"
+#include "tarvinel/date_key.h"
+#include "tarvinel/loaded_data.h"
 #include "text/byte_quote.h"
 #include "text/json_string.h"
 #include "text/number_scan.h"
@@ -111,12 +115,31 @@ Outcome Convert(const ConvertOptions& options, const DataLocation& data, double 
 // The text as a plain decimal, or as it stands if it is none.
 std::string Plain(const std::string& text) { return ::text::PlainDecimal(text).value_or(text); }
 
-std::string Hint(int16_t code) {
-  if (code == Rc02_MarktKursNull) {
-    return "; a currency without a fixed rate at the booking date needs its market rate, "
-           "--rate-from or --rate-to";
-  }
-  return "";
+// The currencies of a 463 that have no fixed rate at the booking date and
+// got no market rate, with the options that give one: "no market rate for
+// USD at 2024-01-01: give --rate-to".
+std::string MissingRates(const ConvertOptions& options, const DataLocation& data,
+                         bool rate_from_given, bool rate_to_given) {
+  tarvinel::DateKey key;
+  if (!tarvinel::ResolveDateKey(options.date.c_str(), key)) return "";
+  auto loaded = std::make_unique<tarvinel::LoadedData>();
+  if (tarvinel::LoadSteeringData(data.source(), key, *loaded) != Rc0000) return "";
+  auto needs_rate = [&](const std::string& code, bool given) {
+    if (given || code == "EUR") return false;
+    const int16 index = loaded->rates.Find(code.c_str());
+    return index < 0 || loaded->rates.KursNumber(index) == 0.0;
+  };
+  std::vector<std::pair<std::string, std::string>> missing;
+  if (needs_rate(options.from, rate_from_given)) missing.emplace_back(options.from, "--rate-from");
+  if (needs_rate(options.to, rate_to_given)) missing.emplace_back(options.to, "--rate-to");
+  if (missing.empty()) return "";
+  const std::string day =
+      std::string(key, 4) + '-' + std::string(key + 4, 2) + '-' + std::string(key + 6, 2);
+  std::string text = "; no market rate for " + missing[0].first;
+  if (missing.size() == 2) text += " and " + missing[1].first;
+  text += " at " + day + ": give " + missing[0].second;
+  if (missing.size() == 2) text += " and " + missing[1].second;
+  return text;
 }
 
 void PrintJson(const ConvertOptions& options, const Outcome& outcome, const DataLocation& data) {
@@ -151,6 +174,10 @@ void RunConvert(const ConvertOptions& options) {
       exact || options.rate_to.empty() ? 0 : RequireRate("--rate-to", options.rate_to);
 
   const DataLocation data = UseDataFile(options.data);
+  // A zero rate is no rate.
+  const std::pair<bool, bool> rates_given =
+      exact ? std::pair(!exact_rate_from.IsZero(), !exact_rate_to.IsZero())
+            : std::pair(rate_from != 0, rate_to != 0);
   const Outcome outcome =
       exact ? ConvertExactly(options, data, exact_amount, exact_rate_from, exact_rate_to)
             : Convert(options, data, amount, rate_from, rate_to);
@@ -158,7 +185,11 @@ void RunConvert(const ConvertOptions& options) {
   if (outcome.code != Rc0000) {
     std::cerr << "error: converting " << options.from << " to " << options.to
               << " failed with code " << DescribeResultCode(outcome.code) << ' '
-              << DescribeDataFile(data) << Hint(outcome.code) << '\n';
+              << DescribeDataFile(data)
+              << (outcome.code == Rc02_MarktKursNull
+                      ? MissingRates(options, data, rates_given.first, rates_given.second)
+                      : "")
+              << '\n';
     ExitWith(kExitFailure);
   }
   if (!options.json) std::cout << Plain(outcome.amount) << ' ' << options.to << '\n';

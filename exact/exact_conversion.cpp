@@ -74,6 +74,7 @@ int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& a
       fInRange = fixed != nullptr && Product(amount, *fixed, result);
       break;
     case kEuroToOther:
+      if (rate2.IsZero()) return Rc02_MarktKursNull;
       fInRange = Product(amount, rate2, result);
       break;
     case kFixedToEuro:
@@ -86,6 +87,7 @@ int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& a
                  (fixed = target_rate()) != nullptr && Product(euro, *fixed, result);
       break;
     case kFixedToOther:
+      if (rate2.IsZero()) return Rc02_MarktKursNull;
       fixed = source_rate();
       fInRange =
           fixed != nullptr && EuroAmount(amount, *fixed, euro) && Product(euro, rate2, result);

@@ -92,7 +92,7 @@ int16 ConvertAmount(const RateView& rates, const char* ISO_in, double dAmount, c
   if (!std::isfinite(dAmount)) return Rc02_NichtDarstellbar;
 
   // Every rate a path uses must be a finite number; a zero market rate
-  // where the path divides or multiplies by it is refused with 463.
+  // that a path needs is no rate: refused with 463, never taken as 0.
   bool fRatesFinite = true;
   auto use = [&fRatesFinite](double rate) {
     fRatesFinite = fRatesFinite && std::isfinite(rate);
@@ -109,6 +109,7 @@ int16 ConvertAmount(const RateView& rates, const char* ISO_in, double dAmount, c
       amount = amount * target_rate();
       break;
     case kEuroToOther:
+      if (drate2 == 0.0) return Rc02_MarktKursNull;
       amount = amount * use(drate2);
       break;
     case kFixedToEuro:
@@ -118,6 +119,7 @@ int16 ConvertAmount(const RateView& rates, const char* ISO_in, double dAmount, c
       amount = RoundToThousandths(amount / source_rate()) * target_rate();
       break;
     case kFixedToOther:
+      if (drate2 == 0.0) return Rc02_MarktKursNull;
       amount = RoundToThousandths(amount / source_rate()) * use(drate2);
       break;
     case kOtherToEuro:

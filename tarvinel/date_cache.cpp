@@ -1,6 +1,7 @@
 #include "tarvinel/date_cache.h"
 
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <utility>
 
@@ -32,11 +33,16 @@ DateCache::DateCache(std::string path, CalendarClock clock, const std::string& a
     : path_(std::move(path)), clock_(clock) {
   const DateKey no_date = {};
   TarvinelRequest(no_date, request_, application.c_str());
-  const std::int64_t read_start = RealTimeNs();
+  // The start of the read on the cache's clock, in whole seconds: the
+  // margin is then two seconds at least.
+  const std::time_t started = (clock_ != nullptr ? clock_ : SystemTime)();
+  constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+  const std::int64_t read_start = static_cast<std::int64_t>(started) * kNsPerSecond;
   struct stat status;
   read_code_ = MV_LesenMirvaDatei(&request_, &read_, path_.c_str(), phased_, &status);
   identity_ = IdentityOf(status);
-  trusted_ = phased_ && identity_.modified_ns <= read_start - kTrustMarginNs &&
+  trusted_ = phased_ && started != static_cast<std::time_t>(-1) &&
+             identity_.modified_ns <= read_start - kTrustMarginNs &&
              identity_.changed_ns <= read_start - kTrustMarginNs;
 }
 

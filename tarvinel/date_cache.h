@@ -44,8 +44,9 @@ inline constexpr std::int64_t kTrustMarginNs = 2'000'000'000;
 class DateCache {
  public:
   // Reads the file at path now, once, for the project entry of application
-  // (eight characters); clock stamps each date's block. Allocates the read
-  // block (some kilobytes) and the path's copy.
+  // (eight characters); clock stamps each date's block and tells the start
+  // of the read. Allocates the read block (some kilobytes) and the path's
+  // copy.
   explicit DateCache(std::string path, CalendarClock clock = SystemTime,
                      const std::string& application = kBlankApplication);
 

@@ -1,7 +1,5 @@
 #include "tarvinel/file_identity.h"
 
-#include <ctime>
-
 namespace tarvinel {
 namespace {
 
@@ -24,12 +22,6 @@ bool StatIdentity(const char* path, FileIdentity& identity) {
   if (path == nullptr || stat(path, &status) != 0) return false;
   identity = IdentityOf(status);
   return true;
-}
-
-std::int64_t RealTimeNs() {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  return Ns(now);
 }
 
 }  // namespace tarvinel

@@ -23,7 +23,4 @@ FileIdentity IdentityOf(const struct stat& status);
 // none to be had.
 bool StatIdentity(const char* path, FileIdentity& identity);
 
-// The system's calendar time in nanoseconds.
-std::int64_t RealTimeNs();
-
 }  // namespace tarvinel

@@ -120,14 +120,25 @@
  *   market      market      amount / drate1, rounded to three decimals,
  *                           * drate2
  *
- *   A market source with drate1 == 0, or a market-to-market conversion with
- *   drate2 == 0, is refused with 463. A zero drate2 in the other two rows
- *   that use it (euro or fixed to market) is not refused: the result is 0.
+ *   A market rate of 0 is no rate: every conversion that needs drate1 or
+ *   drate2 (each row above that names it) and gets 0 is refused with 463
+ *   (since version 1.1; before, euro or fixed to market with drate2 == 0
+ *   gave the amount 0 with code 0).
  *   The result is rounded to the target's minor unit: whole units when the
  *   file gives the target no decimal places, else hundredths (the euro and
  *   codes not in the file always get hundredths). Every rounding takes the
  *   exact value of the double and rounds halves away from zero. The
  *   arithmetic is IEEE double precision, step by step.
+ *
+ *   Exactness: a double holds every integer up to 2^53 exactly, so a result
+ *   is exact to its unit only while its count of minor units (hundredths,
+ *   or whole units for a currency without minor unit) stays below
+ *   2^53 = 9007199254740992: up to 90,071,992,547,409.91 for a currency of
+ *   hundredths. Beyond it the rounded amount can be off by a unit and the
+ *   cut-off part is not exact (123456789012345.67 EUR to EUR gives
+ *   ...45.68 with a cut-off of 0). Every step rounds on the double's exact
+ *   value, so a result within a few units of 10^-10 of a half unit can
+ *   round the other way than exact decimal arithmetic would.
  *
  * OUTPUT FORMATS
  *
@@ -157,6 +168,8 @@
  *
  * RESULT CODES
  *
+ *   Each code has a named constant below (TARVINEL_RC_...), for C and C++.
+ *
  *   code name                  meaning
  *      0 Rc0000                converted
  *    403 Rc00_AdresseFehlt     a text argument is a null pointer; every
@@ -168,10 +181,12 @@
  *    462 Rc02_KursFehlt        undefined currency selection (a guard that
  *                              valid inputs never reach)
  *    463 Rc02_MarktKursNull    a market rate the conversion needs is 0
+ *                              (no market rate given)
  *    464 Rc02_NichtDarstellbar the amount or a rate used is not a finite
  *                              number, or a result text does not fit
  *                              its 32 bytes
- *    489 Rc03_DateiFehler      the steering-data file cannot be opened
+ *    489 Rc03_DateiFehler      the steering-data file cannot be opened,
+ *                              or is not a regular file
  *    490 Rc03_ZeitFehler       the current local date cannot be had
  *
  *   Outputs on failure: with 442, 443, 444, 489 and 490 the steering data
@@ -220,6 +235,18 @@
 #include <stdint.h>
 
 #define TARVINEL_TEXT_SIZE 32
+
+/* The result codes, as the table above gives them. */
+#define TARVINEL_RC_CONVERTED 0           /* Rc0000 */
+#define TARVINEL_RC_NULL_ARGUMENT 403     /* Rc00_AdresseFehlt */
+#define TARVINEL_RC_NO_RECORD 442         /* Rc01_EBVersFalsch */
+#define TARVINEL_RC_NO_PROJECT 443        /* Rc01_ProjNichtGef */
+#define TARVINEL_RC_INTERNAL 444          /* Rc01_SpeicherFehler */
+#define TARVINEL_RC_NO_SELECTION 462      /* Rc02_KursFehlt */
+#define TARVINEL_RC_NO_MARKET_RATE 463    /* Rc02_MarktKursNull */
+#define TARVINEL_RC_NOT_REPRESENTABLE 464 /* Rc02_NichtDarstellbar */
+#define TARVINEL_RC_FILE_ERROR 489        /* Rc03_DateiFehler */
+#define TARVINEL_RC_TIME_ERROR 490        /* Rc03_ZeitFehler */
 
 #if defined(__GNUC__)
 #define TARVINEL_API __attribute__((visibility("default")))

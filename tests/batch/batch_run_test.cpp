@@ -66,6 +66,29 @@ TEST_F(BatchRunTest, FailedRowsKeepTheirColumnsAndTheRunGoesOn) {
   EXPECT_EQ(summary.failures, failures);
 }
 
+// A currency without a fixed rate at the row's date and no rate_to is a
+// failed row in either engine, never 0.00: BGN joins on 2026-01-01.
+TEST_F(BatchRunTest, NoMarketRateIsAFailedRowInBothEngines) {
+  for (const batch::ConversionPath path :
+       {batch::ConversionPath::kDouble, batch::ConversionPath::kExact}) {
+    batch::BatchOptions options;
+    options.path = path;
+    const auto result = RunLedger(
+        "amount,from,to,date,rate_to\n"
+        "100,EUR,BGN,20251231,\n"
+        "100,DEM,BGN,20251231,0\n"
+        "100,EUR,BGN,20251231,2\n",
+        options);
+    ASSERT_FALSE(result.outcome.error);
+    EXPECT_EQ(result.output,
+              "amount,from,to,date,rate_to,converted,round_diff,phase,code\n"
+              "100,EUR,BGN,20251231,,,0,2,463\n"
+              "100,DEM,BGN,20251231,0,,0,2,463\n"
+              "100,EUR,BGN,20251231,2,200.00,0.0000000000,2,0\n");
+    EXPECT_EQ(result.outcome.summary.failures.at(463), 2u);
+  }
+}
+
 TEST(BatchRunMissingFileTest, EveryRowGetsTheLoadCode) {
   testsupport::TempDir dir;
   testsupport::ScopedEnv env("MIRVA_STEUDAT", (dir.path() / "none.dat").string());

@@ -43,6 +43,11 @@ const GoldenCase kCases[] = {
      {"convert", "100", "BGN", "EUR", "--date", "20251231", "--data", "$DATA"}},
     {"convert_before_dual_period",
      {"convert", "100", "DEM", "EUR", "--date", "19981231", "--data", "$DATA"}},
+    // A currency without a fixed rate and no market rate is refused, never 0.00.
+    {"convert_no_market_rate",
+     {"convert", "100", "EUR", "USD", "--date", "20240101", "--data", "$DATA"}},
+    {"convert_no_market_rates_exact",
+     {"convert", "100", "USD", "GBP", "--date", "20240101", "--exact", "--data", "$DATA"}},
     {"convert_json_failure",
      {"convert", "100", "USD", "EUR", "--date", "20240101", "--json", "--data", "$DATA"}},
     {"convert_missing_file",

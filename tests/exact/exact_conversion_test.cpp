@@ -121,10 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 2: euro to a currency without a fixed rate.
         ConversionCase{"times rate2", "EUR", "730250", "USD", "0", "0.85642", 0, "62540071e-2",
                        "-50000000e-10"},
-        ConversionCase{"zero rate2 is not refused", "EUR", "5", "USD", "0", "0", 0, "0e-2",
-                       "0e-10"},
-        ConversionCase{"zero rate2, negative amount", "EUR", "-5", "USD", "0", "0", 0, "-0e-2",
-                       "0e-10"},
+        ConversionCase{"zero rate2", "EUR", "5", "USD", "0", "0", 463, "", "0"},
+        ConversionCase{"zero rate2, negative amount", "EUR", "-5", "USD", "0", "0", 463, "", "0"},
         ConversionCase{"zero-rate entry takes rate2, keeps its unit", "EUR", "1", "ZER", "0", "1.5",
                        0, "2", "-5000000000e-10"},
         // 10: fixed rate to euro.
@@ -139,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"into whole units", "XTR", "1", "CUR", "0", "0", 0, "2", "4642000000e-10"},
         // 12: fixed to a currency without a fixed rate.
         ConversionCase{"0.333 x 2", "XTR", "1", "USD", "0", "2", 0, "67e-2", "-40000000e-10"},
-        ConversionCase{"zero rate2", "XTR", "1", "USD", "0", "0", 0, "0e-2", "0e-10"},
+        ConversionCase{"zero rate2", "XTR", "1", "USD", "0", "0", 463, "", "0"},
         // 20: without a fixed rate to euro.
         ConversionCase{"divided by rate1", "USD", "1", "EUR", "4", "0", 0, "25e-2", "0e-10"},
         ConversionCase{"zero-rate entry takes rate1", "ZER", "1", "EUR", "2", "0", 0, "50e-2",

@@ -113,6 +113,8 @@ def expected(case):
         source_class = 0 if source == "EUR" else (1 if has_fixed_rate(source) else 2)
         target_class = 0 if target == "EUR" else (1 if has_fixed_rate(target) else 2)
         selection = 10 * source_class + target_class
+        if selection in (2, 12) and rate2 == 0:
+            return "463 _ 0"
         if selection in (20, 21) and rate1 == 0:
             return "463 _ 0"
         if selection == 22 and (rate1 == 0 or rate2 == 0):

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "rdmirva/return_codes.h"
+#include "tarvinel/tarvinel.h"
 
 namespace {
 
@@ -24,6 +25,18 @@ std::map<int, std::string> DocumentedCodes() {
   }
   return codes;
 }
+
+// The header's named constants are the library's codes.
+static_assert(TARVINEL_RC_CONVERTED == Rc0000);
+static_assert(TARVINEL_RC_NULL_ARGUMENT == Rc00_AdresseFehlt);
+static_assert(TARVINEL_RC_NO_RECORD == Rc01_EBVersFalsch);
+static_assert(TARVINEL_RC_NO_PROJECT == Rc01_ProjNichtGef);
+static_assert(TARVINEL_RC_INTERNAL == Rc01_SpeicherFehler);
+static_assert(TARVINEL_RC_NO_SELECTION == Rc02_KursFehlt);
+static_assert(TARVINEL_RC_NO_MARKET_RATE == Rc02_MarktKursNull);
+static_assert(TARVINEL_RC_NOT_REPRESENTABLE == Rc02_NichtDarstellbar);
+static_assert(TARVINEL_RC_FILE_ERROR == Rc03_DateiFehler);
+static_assert(TARVINEL_RC_TIME_ERROR == Rc03_ZeitFehler);
 
 TEST(PublicHeader, DocumentsTheLibrarysCodesUnderTheirNames) {
   const std::map<int, std::string> documented = DocumentedCodes();

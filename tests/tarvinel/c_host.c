@@ -48,13 +48,14 @@ int main(int argc, char** argv) {
   memcpy(&convert, &symbol, sizeof convert);
   setenv("MIRVA_STEUDAT", argv[2], 1);
 
-  expect(convert, "DEM", 100.0, "EUR", "20000615", 0, "5113e-2", "2");
+  /* The header's named codes, as a C host writes them. */
+  expect(convert, "DEM", 100.0, "EUR", "20000615", TARVINEL_RC_CONVERTED, "5113e-2", "2");
   expect(convert, "DEM", 100.0, "ITL", "20000615", 0, "99000", "2");
-  expect(convert, "DEM", 100.0, "EUR", "19981231", 463, "", "1");
+  expect(convert, "DEM", 100.0, "EUR", "19981231", TARVINEL_RC_NO_MARKET_RATE, "", "1");
   expect(convert, "DEM", 100.0, "EUR", "20020101", 463, "", "3");
 
   setenv("MIRVA_STEUDAT", "/nonexistent/MIRVA.DAT", 1);
-  expect(convert, "DEM", 100.0, "EUR", "20000616", 489, "", "");
+  expect(convert, "DEM", 100.0, "EUR", "20000616", TARVINEL_RC_FILE_ERROR, "", "");
 
   dlclose(library);
   return failures == 0 ? 0 : 1;

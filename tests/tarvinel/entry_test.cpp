@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -95,7 +96,7 @@ TEST_F(EntryTest, ConvertsInEveryPhase) {
       // still searched, with its rate zeroed.
       {"19981231", "DEM", 100, "EUR", 0, 463, "", "1"},
       {"19981231", "DEM", 100, "EUR", 2, 0, "5000e-2", "1"},
-      {"19981231", "EUR", 1, "ITL", 0, 0, "0e-2", "1"},
+      {"19981231", "EUR", 1, "ITL", 0, 463, "", "1"},
       // During it, from each currency's accession date on.
       {"20000615", "DEM", 100, "EUR", 0, 0, "5113e-2", "2"},
       {"20000615", "DEM", 100, "ITL", 0, 0, "99000", "2"},
@@ -204,8 +205,7 @@ TEST_F(EntryTest, NullArgumentsGive403AndNothingIsWrittenThroughThem) {
 
 // Many threads with different dates and currencies get exactly the results
 // of one thread calling alone.
-TEST_F(EntryTest, ConcurrentCallersGetTheSerialResults) {
-  Write(EuroRecord());
+void ExpectSerialResultsFromThreads() {
   struct Job {
     const char* from;
     const char* to;
@@ -239,6 +239,40 @@ TEST_F(EntryTest, ConcurrentCallersGetTheSerialResults) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(EntryTest, ConcurrentCallersGetTheSerialResults) {
+  Write(EuroRecord());
+  ExpectSerialResultsFromThreads();
+}
+
+// The same on a file old enough for its read to be trusted: the threads
+// change dates on the one read, each after one look at the file.
+TEST_F(EntryTest, ConcurrentCallersOnAnUnchangedFileGetTheSerialResults) {
+  Write(EuroRecord());
+  const auto written = fs::last_write_time(path_);
+  const auto trusted = std::chrono::file_clock::to_sys(written) + std::chrono::seconds(3);
+  for (int i = 0; i < 40 && std::chrono::system_clock::now() < trusted; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ExpectSerialResultsFromThreads();
+}
+
+// A file rewritten in place with the same size at once after a read looks
+// the same to a stat within one tick of its times: it is not trusted, so
+// the next date reads it again.
+TEST_F(EntryTest, SameSizeRewriteInPlaceAtOnceAfterALoadIsSeen) {
+  Write(EuroRecord());
+  ASSERT_EQ(Convert("DEM", 100, "EUR", "20000615").amount, "5113e-2");
+  steerfile::Record changed = EuroRecord();
+  changed.rates[0].Kurs_s4p7 = "+00020000000";
+  const std::string bytes = steerfile::Serialize({changed});
+  ASSERT_EQ(bytes.size(), fs::file_size(path_));
+  std::FILE* file = std::fopen(path_.c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+  EXPECT_EQ(Convert("DEM", 100, "EUR", "20000616").amount, "5000e-2");
 }
 
 // A thread that converted for one date and finds another thread has loaded

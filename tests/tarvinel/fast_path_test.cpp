@@ -83,6 +83,7 @@ Result Reference(const tMVEB& eb, const char* in, double amount, const char* out
       a = a * (used[0] = rate(out_index));
       break;
     case 2:
+      if (r2 == 0.0) return {Rc02_MarktKursNull, "", "0"};
       a = a * (used[0] = r2);
       break;
     case 10:
@@ -92,6 +93,7 @@ Result Reference(const tMVEB& eb, const char* in, double amount, const char* out
       a = ReferenceThousandths(a / (used[0] = rate(in_index))) * (used[1] = rate(out_index));
       break;
     case 12:
+      if (r2 == 0.0) return {Rc02_MarktKursNull, "", "0"};
       a = ReferenceThousandths(a / (used[0] = rate(in_index))) * (used[1] = r2);
       break;
     case 20:
