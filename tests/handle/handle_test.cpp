@@ -237,7 +237,7 @@ TEST_F(HandleTest, NonFiniteNumbersOfDoubleColumns) {
                                      SELVARAN_RATE_NOT_FINITE,
                                      SELVARAN_RATE_NOT_FINITE,
                                      SELVARAN_RATE_NEGATIVE,
-                                     SELVARAN_OK,
+                                     SELVARAN_NO_MARKET_RATE,  // -0 is 0: no rate
                                      SELVARAN_OK};
   const std::size_t rows = amounts.size();
   const TextColumn f(std::vector<std::string>(rows, "EUR"), 3),
