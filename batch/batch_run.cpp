@@ -56,6 +56,11 @@ struct Job {
   }
 };
 
+// The memory a job holds: its buffers, which it keeps from chunk to chunk.
+std::size_t HeldBytes(const Job& job) {
+  return job.chunk.bytes.capacity() + job.result.output.capacity();
+}
+
 void Convert(RunContext& run, RowConverter& rows, Job& job) {
   ConvertChunk(job.chunk.bytes, job.chunk.first_line, run.plan.width, run.format.delimiter, rows,
                job.result);
@@ -80,6 +85,7 @@ class WorkerPool {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       queue_.push_back(&job);
+      bytes_ += HeldBytes(job);
     }
     work_ready_.notify_one();
   }
@@ -87,6 +93,18 @@ class WorkerPool {
   void WaitFor(const Job& job) {
     std::unique_lock<std::mutex> lock(mutex_);
     job_done_.wait(lock, [&job] { return job.done; });
+  }
+
+  // The job is written and leaves the pool.
+  void Release(const Job& job) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    bytes_ -= HeldBytes(job);
+  }
+
+  // What the jobs submitted and not yet released hold.
+  std::size_t bytes() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return bytes_;
   }
 
  private:
@@ -99,9 +117,12 @@ class WorkerPool {
       if (queue_.empty()) return;
       Job* job = queue_.front();
       queue_.pop_front();
+      const std::size_t before = HeldBytes(*job);
       lock.unlock();
       Convert(run_, rows, *job);
       lock.lock();
+      bytes_ += HeldBytes(*job);
+      bytes_ -= before;
       job->done = true;
       job_done_.notify_all();
     }
@@ -112,6 +133,7 @@ class WorkerPool {
   std::condition_variable work_ready_;
   std::condition_variable job_done_;
   std::deque<Job*> queue_;
+  std::size_t bytes_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
@@ -207,13 +229,20 @@ void RunOnCallerThread(ChunkReader& reader, Job& first, RunContext& run, Ordered
   }
 }
 
+// Memory stays bounded by bytes, whatever the threads: a chunk is read
+// only while the jobs in flight and the spare ones hold less than
+// max_bytes_in_flight (and are fewer than kChunksInFlightPerJob per
+// thread), and a written job is kept as a spare only within that bound.
+// Beyond it a run holds one more chunk and, per thread, the record it
+// converts.
 void RunOnWorkers(ChunkReader& reader, std::unique_ptr<Job> first, RunContext& run,
-                  OrderedWriter& writer, unsigned jobs) {
+                  OrderedWriter& writer, unsigned jobs, std::size_t max_bytes_in_flight) {
   // Jobs read and not yet written, oldest first. The pool goes first: its
   // destructor finishes the jobs it still holds before they are freed.
   std::deque<std::unique_ptr<Job>> in_flight;
   // Written jobs, to be used again; with the ones in flight never more than the limit.
   std::vector<std::unique_ptr<Job>> spare;
+  std::size_t spare_bytes = 0;
   WorkerPool pool(run, jobs);
   const std::size_t limit = std::size_t{kChunksInFlightPerJob} * jobs;
   bool reading = true;
@@ -223,22 +252,29 @@ void RunOnWorkers(ChunkReader& reader, std::unique_ptr<Job> first, RunContext& r
   };
   submit(std::move(first));
   while (!in_flight.empty()) {
-    while (reading && in_flight.size() < limit) {
+    while (reading && in_flight.size() < limit &&
+           pool.bytes() + spare_bytes < max_bytes_in_flight) {
       std::unique_ptr<Job> job;
       if (spare.empty()) {
         job = std::make_unique<Job>();
       } else {
         job = std::move(spare.back());
         spare.pop_back();
+        spare_bytes -= HeldBytes(*job);
       }
       reading = reader.Next(job->chunk);
       if (reading) submit(std::move(job));
     }
     pool.WaitFor(*in_flight.front());
     if (!writer.Write(*in_flight.front())) return;
-    in_flight.front()->Reuse();
-    spare.push_back(std::move(in_flight.front()));
+    std::unique_ptr<Job> written = std::move(in_flight.front());
     in_flight.pop_front();
+    pool.Release(*written);
+    written->Reuse();
+    if (pool.bytes() + spare_bytes + HeldBytes(*written) < max_bytes_in_flight) {
+      spare_bytes += HeldBytes(*written);
+      spare.push_back(std::move(written));
+    }
   }
 }
 
@@ -273,7 +309,7 @@ BatchOutcome RunBatch(ByteSource& input, ByteSink& output, const BatchOptions& o
   if (options.jobs <= 1) {
     RunOnCallerThread(reader, *first, run, writer);
   } else {
-    RunOnWorkers(reader, std::move(first), run, writer, options.jobs);
+    RunOnWorkers(reader, std::move(first), run, writer, options.jobs, options.max_bytes_in_flight);
   }
   // A read error ends the chunks early; the rows before it are written.
   if (!outcome.error && reader.error()) outcome.error = FromCsv(*reader.error());

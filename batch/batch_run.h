@@ -19,15 +19,19 @@ namespace batch {
 
 inline constexpr std::size_t kDefaultChunkBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kDefaultMaxRecordBytes = std::size_t{8} << 20;
+inline constexpr std::size_t kDefaultMaxBytesInFlight = std::size_t{64} << 20;
 
 struct BatchOptions {
   char delimiter = ',';
   ColumnChoices columns;
   // Threads that convert; 1 converts on the caller's thread. Chunks in
-  // flight, read but not yet written, are at most twice as many.
+  // flight, read but not yet written, are at most twice as many, and hold
+  // at most max_bytes_in_flight (input before conversion, output after)
+  // when the next is read.
   unsigned jobs = 1;
   std::size_t chunk_bytes = kDefaultChunkBytes;
   std::size_t max_record_bytes = kDefaultMaxRecordBytes;
+  std::size_t max_bytes_in_flight = kDefaultMaxBytesInFlight;
   // The double path, the exact path, or both side by side (kAuditColumns).
   ConversionPath path = ConversionPath::kDouble;
   // The steering-data file every row's date is loaded from.

@@ -1,5 +1,6 @@
 #include "cli/batch_command.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -120,8 +121,19 @@ class RunOutputs {
   std::vector<std::unique_ptr<OutputFile>> files_;
 };
 
+// Chunk buffers of a megabyte and more come from the system and go back to
+// it when freed. Otherwise the allocator raises its threshold as they are
+// freed and keeps them in the arena of each converting thread, and a run
+// of many threads holds a chunk's worth per thread long after the byte
+// bound of the run has freed them.
+void ReturnLargeBuffers() {
+  constexpr int kLargeBuffer = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
+}
+
 void RunBatchCommand(const BatchCommandOptions& options) {
   CheckValues(options);
+  ReturnLargeBuffers();
   batch::BatchOptions run = RunOptionsOf(options);
   const DataLocation data = UseDataFile(options.data);
   run.steering_file = data.path.string();

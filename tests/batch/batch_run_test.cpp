@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -246,6 +248,50 @@ TEST_F(BatchRunTest, ThreadsAndChunksGiveTheSameBytes) {
     EXPECT_EQ(result.output, reference.output) << s.jobs << " jobs, chunks of " << s.chunk_bytes;
     EXPECT_EQ(batch::SummaryText(result.outcome.summary), reference_summary);
   }
+}
+
+// Counts what the run has read beyond what it has written: the input its
+// chunks in flight hold.
+class AheadSource : public batch::StringSource {
+ public:
+  using StringSource::StringSource;
+  std::ptrdiff_t Read(char* data, std::size_t size) override {
+    const std::ptrdiff_t got = StringSource::Read(data, size);
+    if (got > 0) read_ += static_cast<std::uint64_t>(got);
+    most_ahead_ = std::max(most_ahead_, read_ - written_);
+    return got;
+  }
+  void Written(std::uint64_t bytes) { written_ = bytes; }
+  std::uint64_t most_ahead() const { return most_ahead_; }
+
+ private:
+  std::uint64_t read_ = 0, written_ = 0, most_ahead_ = 0;
+};
+
+// Many threads and records far longer than a chunk: the chunks in flight
+// stay within the byte bound (plus a chunk and the reader's block), not
+// two records per thread.
+TEST_F(BatchRunTest, ChunksInFlightAreBoundedByBytes) {
+  constexpr std::size_t kRecord = 64 << 10;
+  constexpr std::size_t kBound = 512 << 10;
+  std::string ledger = "note,amount,from,to,date\n";
+  for (int i = 0; i < 200; ++i) {
+    ledger += std::string(kRecord, 'x') + "," + std::to_string(i) + ",DEM,EUR,20011231\n";
+  }
+  const auto reference = RunLedger(ledger);
+  batch::BatchOptions options;
+  options.steering_file = file_.path();
+  options.jobs = 64;
+  options.chunk_bytes = 16 << 10;
+  options.max_bytes_in_flight = kBound;
+  AheadSource source(ledger);
+  options.progress = [&source](std::uint64_t, std::uint64_t bytes) { source.Written(bytes); };
+  batch::StringSink sink;
+  const batch::BatchOutcome outcome = batch::RunBatch(source, sink, options);
+  ASSERT_FALSE(outcome.error);
+  EXPECT_EQ(sink.bytes(), reference.output);
+  EXPECT_LE(source.most_ahead(), kBound + 3 * kRecord);
+  EXPECT_GT(source.most_ahead(), kBound / 2);  // the threads did run ahead
 }
 
 TEST_F(BatchRunTest, ProgressIsReportedPerChunkUpToTheWholeInput) {
