@@ -1,11 +1,13 @@
 // Writes the generated seeds of the fuzz corpora: valid steering-data
 // files and the malformed shapes the reader must survive, each as the
 // input of the reader target (request in front) and of the TARVINEL
-// target (argument lines in front); and ledgers for the batch target
-// (delimiter and read size in front).
+// target (argument lines in front) and of the check and show target (the
+// file alone); and ledgers for the batch target (delimiter and read size in
+// front).
 //
 //   make_fuzz_seeds CORPUS_DIR   writes CORPUS_DIR/reader/seed-*,
-//                                CORPUS_DIR/tarvinel/seed-* and
+//                                CORPUS_DIR/tarvinel/seed-*,
+//                                CORPUS_DIR/steering_check/seed-* and
 //                                CORPUS_DIR/batch_csv/seed-*
 #include <cstddef>
 #include <cstdio>
@@ -173,6 +175,14 @@ std::vector<Shape> FileShapes() {
   }
   {
     Record r = EuroRecord();
+    r.rates[0].Kurs_s4p7 = "-00019558300";
+    r.rates[1].Anzahl_NKS = "x";
+    r.rates[2].Anzahl_NKS = "3";
+    shapes.push_back({"negative-rate-odd-minor-units", File({r})});
+  }
+  shapes.push_back({"ind-zero-with-rates", File({withInd("00")})});
+  {
+    Record r = EuroRecord();
     r.separator = "00";
     r.s1 = ";;";
     shapes.push_back({"separators-not-in-set", File({r})});
@@ -298,12 +308,15 @@ int main(int argc, char** argv) {
   fs::create_directories(tarvinel);
   const fs::path batch = root / "batch_csv";
   fs::create_directories(batch);
+  const fs::path check = root / "steering_check";
+  fs::create_directories(check);
 
   const std::vector<Shape> shapes = FileShapes();
   for (const Shape& shape : shapes) {
     const std::string name = std::string("seed-") + shape.name;
     Write(reader / name, ReaderInput(shape.version, kBlankName, shape.file));
     Write(tarvinel / name, std::string(kCalls[0].lines) + shape.file);
+    Write(check / name, shape.file);
   }
   const std::string& valid = shapes.front().file;
   const std::string& versions = shapes[1].file;
