@@ -250,10 +250,14 @@ void RunOnWorkers(ChunkReader& reader, std::unique_ptr<Job> first, RunContext& r
     pool.Submit(*job);
     in_flight.push_back(std::move(job));
   };
+  // Room for another chunk; one is always in flight while the input lasts.
+  auto room = [&] {
+    return in_flight.empty() ||
+           (in_flight.size() < limit && pool.bytes() + spare_bytes < max_bytes_in_flight);
+  };
   submit(std::move(first));
-  while (!in_flight.empty()) {
-    while (reading && in_flight.size() < limit &&
-           pool.bytes() + spare_bytes < max_bytes_in_flight) {
+  for (;;) {
+    while (reading && room()) {
       std::unique_ptr<Job> job;
       if (spare.empty()) {
         job = std::make_unique<Job>();
@@ -265,6 +269,7 @@ void RunOnWorkers(ChunkReader& reader, std::unique_ptr<Job> first, RunContext& r
       reading = reader.Next(job->chunk);
       if (reading) submit(std::move(job));
     }
+    if (in_flight.empty()) return;
     pool.WaitFor(*in_flight.front());
     if (!writer.Write(*in_flight.front())) return;
     std::unique_ptr<Job> written = std::move(in_flight.front());

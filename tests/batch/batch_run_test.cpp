@@ -292,6 +292,13 @@ TEST_F(BatchRunTest, ChunksInFlightAreBoundedByBytes) {
   EXPECT_EQ(sink.bytes(), reference.output);
   EXPECT_LE(source.most_ahead(), kBound + 3 * kRecord);
   EXPECT_GT(source.most_ahead(), kBound / 2);  // the threads did run ahead
+
+  // A bound below one chunk still converts the whole ledger, a chunk at a time.
+  options.max_bytes_in_flight = 1;
+  AheadSource one_at_a_time(ledger);
+  batch::StringSink all;
+  ASSERT_FALSE(batch::RunBatch(one_at_a_time, all, options).error);
+  EXPECT_EQ(all.bytes(), reference.output);
 }
 
 TEST_F(BatchRunTest, ProgressIsReportedPerChunkUpToTheWholeInput) {
