@@ -95,8 +95,9 @@ void AddServeCommand(CLI::App& app) {
       "Requests naming another host than localhost or an address (DNS rebinding) and requests "
       "from pages of other origins are refused (403); a ledger larger than --max-upload gets "
       "413. Ledgers are kept in unnamed temporary files in $TMPDIR, never in memory whole.\n\n"
-      "Exit status: 0 stopped by a signal; 1 no steering-data file was found; 2 usage error, or "
-      "the address cannot be listened on.");
+      "Exit status: 0 success (SIGINT or SIGTERM is how it ends); 1 the work ran and some of it "
+      "failed (never here); 2 the work could not be done or its result could not be delivered "
+      "(usage error, no steering-data file found, an address that cannot be listened on).");
   command->callback([options] { RunServe(*options); });
 }
 
