@@ -84,11 +84,9 @@ SelvaranPgStatus Convert(const SelvaranPgRequest& request, SelvaranPgResult& res
   if (request.rounding != SELVARAN_PG_HALF_AWAY) return SELVARAN_PG_NO_RULE;
   BackendSteering& steering = Steering();
   steering.Check(request.steering_file, request.statement_stamp);
-  batch::DateKey key = {};
+  tarvinel::DateKey key = {};
   std::memcpy(key, request.date, sizeof request.date);
-  bool changed = false;
-  const batch::DateData date = steering.Find(key, changed);
-  if (changed) return SELVARAN_PG_FILE_CHANGED;
+  const tarvinel::DateData date = steering.Find(key);
   result.phase = date.phase;
   if (date.code != Rc0000) {
     // Nothing loaded: TARVINEL leaves every output empty.

@@ -36,9 +36,8 @@ typedef enum SelvaranPgStatus {
   SELVARAN_PG_BAD_RATE = 4,      /* a market rate text is no decimal number */
   SELVARAN_PG_RATE_DIGITS = 5,   /* a market rate has more digits than the engine holds */
   SELVARAN_PG_NO_RULE = 6,       /* the rounding rule is not available for this pair */
-  SELVARAN_PG_FILE_CHANGED = 7,  /* the steering file was replaced during the statement */
-  SELVARAN_PG_OUT_OF_MEMORY = 8, /* message says where */
-  SELVARAN_PG_INTERNAL = 9       /* message holds what was thrown */
+  SELVARAN_PG_OUT_OF_MEMORY = 7, /* message says where */
+  SELVARAN_PG_INTERNAL = 8       /* message holds what was thrown */
 } SelvaranPgStatus;
 
 typedef struct SelvaranPgRequest {
@@ -51,8 +50,8 @@ typedef struct SelvaranPgRequest {
   SelvaranPgEngine engine;
   SelvaranPgRounding rounding;
   const char* steering_file; /* an absolute path */
-  /* The file's identity is checked when this differs from the last call's:
-     the caller passes the statement's start time. */
+  /* The file's identity is checked when this or the path differs from the
+     last call's: the caller passes the statement's start time. */
   int64_t statement_stamp;
 } SelvaranPgRequest;
 

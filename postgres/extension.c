@@ -217,12 +217,6 @@ static void raise_refusal(const SelvaranPgRequest* request, const SelvaranPgResu
                              request->from_code, request->to_code,
                              request->engine == SELVARAN_PG_EXACT ? "exact" : "double")));
       break;
-    case SELVARAN_PG_FILE_CHANGED:
-      ereport(ERROR, (errcode(ERRCODE_SELVARAN_CONVERSION),
-                      errmsg("selvaran: the steering-data file \"%s\" changed during the statement",
-                             request->steering_file),
-                      errhint("Run the statement again; it will convert on the new file.")));
-      break;
     case SELVARAN_PG_OUT_OF_MEMORY:
       ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY),
                       errmsg("selvaran: out of memory: %s", result->message)));

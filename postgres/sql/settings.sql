@@ -39,22 +39,18 @@ SELECT (selvaran.conversion(100, 'DEM', 'EUR', '2001-12-31')).*;
 \! cp "$SELVARAN_TEST_DIR/VARIANT.DAT" "$SELVARAN_TEST_DIR/current.DAT"
 SELECT (selvaran.conversion(100, 'DEM', 'EUR', '2001-12-31')).*;
 
--- Replaced during a statement: the statement fails instead of mixing the
--- two files' data. Here the file is overwritten between the loads of two
--- booking dates of one statement.
+-- Replaced during a statement: the statement goes on with the file as it
+-- read it, for dates it meets later too; the next one reads the new file.
+-- Here the file is overwritten between the first uses of two booking dates.
 CREATE FUNCTION pg_temp.overwrite(path text) RETURNS boolean
 LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
   EXECUTE format('COPY (SELECT 1) TO %L', path);
   RETURN true;
 END $$;
-\set VERBOSITY sqlstate
--- conversion() gives a file that cannot be read as a code; the change
--- itself is an error.
-SELECT selvaran.conversion(100, 'DEM', 'EUR', '2001-12-30'),
+SELECT selvaran.convert(100, 'DEM', 'EUR', '2001-12-30'),
        pg_temp.overwrite(:'current'),
-       selvaran.conversion(100, 'DEM', 'EUR', '2001-12-29');
-\set VERBOSITY default
+       selvaran.convert(100, 'DEM', 'EUR', '2001-12-29');
 -- The next statement reads the file as it is now.
 SELECT (selvaran.conversion(100, 'DEM', 'EUR', '2001-12-29')).code;
 RESET selvaran.steering_file;

@@ -165,7 +165,7 @@ TEST(ConversionEngineTest, RefusedTextsAndRules) {
   }
 }
 
-TEST(ConversionEngineTest, AFileReplacedDuringAStatementFailsIt) {
+TEST(ConversionEngineTest, AStatementConvertsOnTheFileAsItWasRead) {
   batchtest::SteeringFile file;
   const Row first{"100", "DEM", "EUR", "20011231", "", ""};
   const Row second{"100", "DEM", "EUR", "20011230", "", ""};
@@ -174,12 +174,11 @@ TEST(ConversionEngineTest, AFileReplacedDuringAStatementFailsIt) {
   selvaran_pg_convert(&request, &got);
   ASSERT_EQ(got.status, SELVARAN_PG_CONVERTED);
   testsupport::WriteFile(file.path(), "not steering data");
-  // The date loaded before still converts; a new date finds the change.
-  selvaran_pg_convert(&request, &got);
-  EXPECT_EQ(got.status, SELVARAN_PG_CONVERTED);
+  // A date the statement has not met yet comes from the same read.
   request = Request(second, SELVARAN_PG_EXACT, file.path(), 1);
   selvaran_pg_convert(&request, &got);
-  EXPECT_EQ(got.status, SELVARAN_PG_FILE_CHANGED);
+  EXPECT_EQ(got.status, SELVARAN_PG_CONVERTED);
+  EXPECT_STREQ(got.amount, "5113e-2");
   // The next statement reads the file as it is.
   request = Request(first, SELVARAN_PG_EXACT, file.path(), 2);
   selvaran_pg_convert(&request, &got);
