@@ -10,6 +10,7 @@
 
 #include "serve/batch_jobs.h"
 #include "serve/batch_query.h"
+#include "serve/code_table.h"
 #include "serve/convert_api.h"
 #include "serve/ledger_sniff.h"
 #include "serve/local_guard.h"
@@ -133,6 +134,9 @@ void LocalService::State::Routes() {
   server.set_default_headers(kSecurityHeaders);
   // The library's default adds SO_REUSEPORT, with which a second process
   // could listen on the same port and take some of our connections.
+  // Headers and body leave in separate writes; without this the second
+  // waits for the client's delayed acknowledgement of the first.
+  server.set_tcp_nodelay(true);
   server.set_socket_options([](socket_t socket) {
     const int on = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -169,6 +173,9 @@ void LocalService::State::Routes() {
 
   server.Get("/", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(std::string(PageHtml()), "text/html; charset=utf-8");
+  });
+  server.Get("/api/codes", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(CodeTableJson(), kJson);
   });
   server.Post("/api/convert", [this](const httplib::Request&, httplib::Response& response,
                                      const httplib::ContentReader& reader) {

@@ -190,6 +190,13 @@ class ServiceTest(unittest.TestCase):
         for outside in ("http://", "https://", "//cdn", "@import"):
             self.assertNotIn(outside, text)
 
+    def test_the_code_table(self):
+        status, _, body = self.service.request("GET", "/api/codes")
+        self.assertEqual(status, 200)
+        codes = {entry["code"]: entry for entry in json.loads(body)}
+        self.assertEqual(codes[463]["name"], "Rc02_MarktKursNull")
+        self.assertIn("amount", codes[701]["meaning"])
+
     def test_concurrent_requests(self):
         """16 clients at once, 12 requests each, every answer right."""
         def client(n):
