@@ -280,7 +280,8 @@ std::string DetectLedger(std::string_view head, std::string_view tail,
   std::vector<std::vector<std::string>> last_rows = rows;
   if (!tail.empty()) {
     last_rows.clear();
-    std::vector<std::string_view> tail_lines = Lines(ToUtf8(tail, encoding));
+    const std::string tail_text = ToUtf8(tail, encoding);
+    std::vector<std::string_view> tail_lines = Lines(tail_text);
     if (!tail_lines.empty()) tail_lines.erase(tail_lines.begin());  // cut by the slice
     for (std::string_view line : tail_lines) {
       if (!line.empty()) last_rows.push_back(Fields(line, delimiter));
