@@ -1,7 +1,10 @@
 #include "cli/conversion_call.h"
 
 #include "exact/exact_call.h"
+#include "exact/exact_conversion.h"
+#include "rdmirva/return_codes.h"
 #include "tarvinel/call.h"
+#include "tarvinel/date_key.h"
 #include "tarvinel/tarvinel.h"
 
 namespace cli {
@@ -43,6 +46,58 @@ ConversionOutcome ConvertOnExactValues(const SteeringSource& source, const std::
   outcome.amount = call.amount_out;
   outcome.round_diff = call.round_diff;
   if (call.phase != '\0') outcome.phase = std::string(1, call.phase);
+  return outcome;
+}
+
+ConversionBatch::ConversionBatch(const SteeringSource& source)
+    : dates_(source.path, source.clock) {}
+
+ConversionOutcome ConversionBatch::OnDoubles(const std::string& from, double amount,
+                                             const std::string& to, double rate_from,
+                                             double rate_to, const std::string& date) {
+  // As ConvertFromSource: the buffers cut, the date's data, the call's end.
+  char iso_in[kCodeBuffer] = {}, iso_out[kCodeBuffer] = {}, booking_date[kDateBuffer] = {};
+  from.copy(iso_in, kCodeBuffer - 1);
+  to.copy(iso_out, kCodeBuffer - 1);
+  date.copy(booking_date, kDateBuffer - 1);
+  char amount_out[TARVINEL_TEXT_SIZE] = {}, round_diff[TARVINEL_TEXT_SIZE] = {};
+  char phase[kPhaseBuffer] = {};
+  tarvinel::DateKey key;
+  int16_t code =
+      tarvinel::PrepareCall(iso_in, iso_out, amount_out, booking_date, phase, round_diff, key);
+  if (code == Rc0000) {
+    const tarvinel::DateData found = dates_.Find(key);
+    code = found.code != Rc0000
+               ? found.code
+               : tarvinel::FinishCall(*found.data, iso_in, amount, iso_out, amount_out, rate_from,
+                                      rate_to, phase, round_diff);
+  }
+  return ConversionOutcome{code, amount_out, round_diff, phase};
+}
+
+ConversionOutcome ConversionBatch::OnExactValues(
+    const std::string& from, const exact::Decimal& amount, const std::string& to,
+    const exact::Decimal& rate_from, const exact::Decimal& rate_to, const std::string& date) {
+  // As ConvertExactOnDate, on the kept data.
+  ConversionOutcome outcome;
+  tarvinel::DateKey key;
+  if (!tarvinel::ResolveDateKey(date.c_str(), key)) {
+    outcome.code = Rc03_ZeitFehler;
+    return outcome;
+  }
+  const tarvinel::DateData found = dates_.Find(key);
+  if (found.code != Rc0000) {
+    outcome.code = found.code;
+    return outcome;
+  }
+  outcome.phase = std::string(1, found.data->phase);
+  std::unique_ptr<exact::ExactRates>& rates = rates_[found.data];
+  if (!rates) rates = std::make_unique<exact::ExactRates>(found.data->block);
+  char amount_out[tarvinel::kOutputTextSize] = {}, round_diff[tarvinel::kOutputTextSize] = {};
+  outcome.code = exact::ConvertExact(*rates, from.c_str(), amount, to.c_str(), rate_from, rate_to,
+                                     amount_out, round_diff);
+  outcome.amount = amount_out;
+  outcome.round_diff = round_diff;
   return outcome;
 }
 

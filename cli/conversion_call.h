@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "exact/decimal.h"
+#include "exact/exact_rates.h"
 #include "rdmirva/service.h"
+#include "tarvinel/date_cache.h"
 
 namespace cli {
 
@@ -26,5 +30,25 @@ ConversionOutcome ConvertOnExactValues(const SteeringSource& source, const std::
                                        const exact::Decimal& amount, const std::string& to,
                                        const exact::Decimal& rate_from,
                                        const exact::Decimal& rate_to, const std::string& date);
+
+// The same conversions for many amounts at once: each booking date's data
+// loaded from the file once, on its first use, and kept as long as the
+// object; the results are those of the calls above. Not for several
+// threads at once.
+class ConversionBatch {
+ public:
+  explicit ConversionBatch(const SteeringSource& source);
+
+  ConversionOutcome OnDoubles(const std::string& from, double amount, const std::string& to,
+                              double rate_from, double rate_to, const std::string& date);
+  ConversionOutcome OnExactValues(const std::string& from, const exact::Decimal& amount,
+                                  const std::string& to, const exact::Decimal& rate_from,
+                                  const exact::Decimal& rate_to, const std::string& date);
+
+ private:
+  tarvinel::DateCache dates_;
+  // The exact rate table of each loaded data, made on its first use.
+  std::unordered_map<const tarvinel::LoadedData*, std::unique_ptr<exact::ExactRates>> rates_;
+};
 
 }  // namespace cli

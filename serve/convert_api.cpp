@@ -124,7 +124,7 @@ std::optional<Json> ExactRefusal(const std::string& text, int max_digits, batch:
   return Failure(code, "", "too many digits", currency);
 }
 
-Json Convert(const ConvertCall& call, const SteeringSource& source) {
+Json Convert(const ConvertCall& call, cli::ConversionBatch& conversions) {
   cli::ConversionOutcome outcome;
   if (call.engine == Engine::kExact) {
     exact::Decimal amount, rate_from, rate_to;
@@ -140,15 +140,13 @@ Json Convert(const ConvertCall& call, const SteeringSource& source) {
         return *refused;
       }
     }
-    outcome = cli::ConvertOnExactValues(source, call.from, amount, call.to, rate_from, rate_to,
-                                        call.date);
+    outcome = conversions.OnExactValues(call.from, amount, call.to, rate_from, rate_to, call.date);
   } else {
     const double amount = *cli::ParseDecimalArgument(call.amount);
     const double rate_from =
         call.rate_from.empty() ? 0 : *cli::ParseDecimalArgument(call.rate_from);
     const double rate_to = call.rate_to.empty() ? 0 : *cli::ParseDecimalArgument(call.rate_to);
-    outcome =
-        cli::ConvertOnDoubles(source, call.from, amount, call.to, rate_from, rate_to, call.date);
+    outcome = conversions.OnDoubles(call.from, amount, call.to, rate_from, rate_to, call.date);
   }
   if (outcome.code != Rc0000) {
     std::string message = cli::DescribeResultCode(outcome.code);
@@ -185,10 +183,11 @@ ApiReply ConvertRequest(std::string_view body, const SteeringSource& source) {
       return {400, ErrorBody(where + malformed->message)};
     }
   }
+  cli::ConversionBatch conversions(source);
   Json results = Json::array();
   bool failed = false;
   for (const ConvertCall& call : calls) {
-    results.push_back(Convert(call, source));
+    results.push_back(Convert(call, conversions));
     failed = failed || results.back()["code"] != 0;
   }
   const int status = failed ? 422 : 200;
