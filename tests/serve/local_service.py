@@ -16,17 +16,18 @@ class LocalService:
         self.process = subprocess.Popen(
             [TOOL, "serve", "--port", "0", "--data", DATA, *arguments],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        # "selvaran serve: open http://127.0.0.1:PORT/ (Ctrl-C stops)"
+        # "selvaran serve: open http://ADDRESS:PORT/ (Ctrl-C stops)"
         line = self.process.stdout.readline()
-        if "http://127.0.0.1:" not in line:
+        if " open http://" not in line:
             self.process.kill()
             raise RuntimeError("serve did not start: " + line + self.process.stderr.read())
-        self.port = int(line.split("http://127.0.0.1:")[1].split("/")[0])
-        self.host = "127.0.0.1:%d" % self.port
+        self.host = line.split(" open http://")[1].split("/")[0]
+        self.address, port = self.host.rsplit(":", 1)
+        self.port = int(port)
 
     def request(self, method, path, body=None, headers=None):
         """(status, headers, body bytes) of one request on a fresh connection."""
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=TIMEOUT)
+        connection = http.client.HTTPConnection(self.address, self.port, timeout=TIMEOUT)
         try:
             connection.request(method, path, body=body, headers=headers or {})
             response = connection.getresponse()

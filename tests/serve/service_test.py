@@ -220,6 +220,19 @@ class ServiceTest(unittest.TestCase):
             self.assertEqual(expected[amount],
                              tool_convert(amount, "DEM", "EUR", "20010101", "exact")["amount"])
 
+    def test_concurrent_batch_runs(self):
+        """8 ledgers at once, each answered with its own rows."""
+        def run(n):
+            ledger = LEDGER.replace(b"100;", b"%d;" % (100 + n))
+            return n, ledger, self.service.request("POST", "/api/batch?delimiter=%3B", ledger)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+            results = [f.result(timeout=TIMEOUT * 2) for f in
+                       [pool.submit(run, n) for n in range(8)]]
+        for n, ledger, (status, _, body) in results:
+            self.assertEqual(status, 200)
+            _, expected = tool("batch", "--delimiter", ";", "--data", DATA, stdin=ledger)
+            self.assertEqual(body, expected, n)
+
 
 class LimitTest(unittest.TestCase):
     def test_oversized_uploads(self):
@@ -252,6 +265,22 @@ class LimitTest(unittest.TestCase):
                 service.process.send_signal(signal_number)
                 self.assertEqual(service.process.wait(timeout=TIMEOUT), 0)
                 service.stop()
+
+    def test_listens_where_told(self):
+        service = LocalService("--listen", "127.0.0.2")
+        try:
+            self.assertEqual(service.address, "127.0.0.2")
+            connection = http.client.HTTPConnection("127.0.0.2", service.port, timeout=TIMEOUT)
+            connection.request("GET", "/")
+            response = connection.getresponse()
+            response.read()
+            connection.close()
+            self.assertEqual(response.status, 200)
+            # Not on the default address as well.
+            with self.assertRaises(ConnectionRefusedError):
+                http.client.HTTPConnection("127.0.0.1", service.port, timeout=TIMEOUT).connect()
+        finally:
+            self.assertEqual(service.stop(), 0)
 
     def test_refuses_a_port_in_use(self):
         service = LocalService()
