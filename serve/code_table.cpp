@@ -4,6 +4,7 @@
 
 #include "batch/row_codes.h"
 #include "rdmirva/return_codes.h"
+#include "serve/json_request.h"
 
 namespace serve {
 
@@ -15,7 +16,7 @@ std::string CodeTableJson() {
   for (const batch::RowCodeInfo& info : batch::kRowCodes) {
     table.push_back({{"code", info.code}, {"name", info.name}, {"meaning", info.meaning}});
   }
-  return table.dump() + "\n";
+  return JsonText(table);
 }
 
 }  // namespace serve

@@ -167,7 +167,7 @@ Json Convert(const ConvertCall& call, cli::ConversionBatch& conversions) {
 }  // namespace
 
 std::string ErrorBody(std::string_view message) {
-  return Json{{"message", std::string(message)}}.dump() + "\n";
+  return JsonText(Json{{"message", std::string(message)}});
 }
 
 ApiReply ConvertRequest(std::string_view body, const SteeringSource& source) {
@@ -191,7 +191,7 @@ ApiReply ConvertRequest(std::string_view body, const SteeringSource& source) {
     failed = failed || results.back()["code"] != 0;
   }
   const int status = failed ? 422 : 200;
-  return {status, (many ? results : results[0]).dump() + "\n"};
+  return {status, JsonText(many ? results : results[0])};
 }
 
 }  // namespace serve

@@ -57,4 +57,8 @@ std::optional<Json> ParseJsonKeepingNumbers(std::string_view body, std::string& 
   return result;
 }
 
+std::string JsonText(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace serve

@@ -14,4 +14,8 @@ namespace serve {
 // `error`, when the body is no JSON text.
 std::optional<nlohmann::json> ParseJsonKeepingNumbers(std::string_view body, std::string& error);
 
+// The value as JSON text and a line feed; bytes that are no UTF-8 (a
+// client's, quoted in a message) become U+FFFD instead of an exception.
+std::string JsonText(const nlohmann::json& value);
+
 }  // namespace serve

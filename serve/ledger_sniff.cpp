@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/csv_reader.h"
+#include "serve/json_request.h"
 
 namespace serve {
 namespace {
@@ -233,7 +234,7 @@ std::string DetectLedger(std::string_view head, std::string_view tail,
     result["refused"] = "the file is " + *wide +
                         "; save it as UTF-8 (or convert it, e.g. iconv -f " + *wide +
                         " -t UTF-8) and choose it again";
-    return result.dump() + "\n";
+    return JsonText(result);
   }
   const bool bom = StartsWith(head, kUtf8Bom);
   const std::string_view body = bom ? head.substr(kUtf8Bom.size()) : head;
@@ -351,7 +352,7 @@ std::string DetectLedger(std::string_view head, std::string_view tail,
 
   if (rows.size() > kPreviewRows) rows.resize(kPreviewRows);
   result["rows"] = rows;
-  return result.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return JsonText(result);
 }
 
 }  // namespace serve

@@ -103,6 +103,9 @@ TEST(ConvertApiTest, StatusesOfRequests) {
       {R"({"from": "DEM", "to": "EUR"})", 400},
       {R"([[]])", 400},
       {R"(42)", 400},
+      // A message that quotes the client's bytes stays JSON.
+      {"{\"amount\": \"1\", \"\xFF\xFE\": 1}", 400},
+      {"{\"amount\": \"1\xFF\", \"from\": \"DEM\", \"to\": \"EUR\"}", 400},
   };
   for (const auto& c : cases) {
     const ApiReply reply = ConvertRequest(c.body, TestData());
