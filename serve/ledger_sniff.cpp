@@ -6,7 +6,6 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <vector>
 
 #include "batch/csv_reader.h"
@@ -164,38 +163,116 @@ std::string Trimmed(const std::string& text) {
   return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
 }
 
-const std::regex kDatePatterns[] = {
-    std::regex(R"(\d{1,2}\.\d{1,2}\.\d{4}( .*)?)"), std::regex(R"(\d{4}-\d{2}-\d{2}([ T].*)?)"),
-    std::regex(R"(\d{1,2}/\d{1,2}/\d{4}( .*)?)"), std::regex(R"(\d{8})")};
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits from `at`, between least and most of them; the position behind
+// them, or npos.
+std::size_t Digits(std::string_view text, std::size_t at, std::size_t least, std::size_t most) {
+  std::size_t end = at;
+  while (end < text.size() && end - at < most && IsDigit(text[end])) ++end;
+  return end - at >= least ? end : std::string_view::npos;
+}
+
+// day.month.year, year-month-day, day/month/year (a time of day may
+// follow after a blank, or a T for ISO), or eight digits: as the formats
+// of kDateFormats, in that order.
 const char* const kDateFormats[] = {"%d.%m.%Y", "%Y-%m-%d", "%d/%m/%Y", "%Y%m%d"};
 
-std::optional<std::size_t> DateKind(const std::string& field) {
-  for (std::size_t k = 0; k < std::size(kDatePatterns); ++k) {
-    if (std::regex_match(field, kDatePatterns[k])) return k;
+std::optional<std::size_t> DateKind(std::string_view field) {
+  struct Shape {
+    std::size_t first_least, first_most, second_least, second_most, third;
+    char separator;
+    const char* after;  // what may start a time of day
+  };
+  constexpr Shape kShapes[] = {
+      {1, 2, 1, 2, 4, '.', " "}, {4, 4, 2, 2, 2, '-', " T"}, {1, 2, 1, 2, 4, '/', " "}};
+  for (std::size_t kind = 0; kind < std::size(kShapes); ++kind) {
+    const Shape& shape = kShapes[kind];
+    std::size_t at = Digits(field, 0, shape.first_least, shape.first_most);
+    if (at == std::string_view::npos || at >= field.size() || field[at] != shape.separator)
+      continue;
+    at = Digits(field, at + 1, shape.second_least, shape.second_most);
+    if (at == std::string_view::npos || at >= field.size() || field[at] != shape.separator)
+      continue;
+    at = Digits(field, at + 1, shape.third, shape.third);
+    if (at == std::string_view::npos) continue;
+    if (at == field.size() ||
+        std::string_view(shape.after).find(field[at]) != std::string_view::npos) {
+      return kind;
+    }
+  }
+  constexpr std::size_t kCompactLength = 8;
+  if (field.size() == kCompactLength &&
+      Digits(field, 0, kCompactLength, kCompactLength) == kCompactLength) {
+    return std::size(kShapes);
   }
   return std::nullopt;
 }
 
-// Amounts as exports write them: signs, parentheses and a trailing minus,
-// groups of three digits, a decimal part.
-const std::regex kCommaDecimal(R"([-+(]?\d{1,3}(([. ]|\xC2\xA0|\xE2\x80\xAF|')\d{3})*,\d+\)?-?)");
-const std::regex kCommaPlain(R"([-+(]?\d+,\d+\)?-?)");
-const std::regex kDotDecimal(R"([-+(]?\d{1,3}((,|'| )\d{3})*\.\d+\)?-?)");
-const std::regex kInteger(R"([-+(]?\d{1,3}(([., ]|\xC2\xA0|\xE2\x80\xAF|')\d{3})+\)?-?)");
+// How an amount is written: groups of digits between separators, with an
+// optional sign, parentheses or trailing minus around them.
+struct AmountShape {
+  char decimal = '\0';    // '.' or ',' when the text shows it, else '\0'
+  std::string thousands;  // the grouping separator it shows, else empty
+};
 
-std::string SeparatorOf(const std::string& field, char decimal) {
-  for (const char* separator : {"\xC2\xA0", "\xE2\x80\xAF", ".", ",", " ", "'"}) {
-    if (std::string_view(separator).size() == 1 && separator[0] == decimal) continue;
-    const std::size_t at = field.find(separator);
-    if (at != std::string::npos && at < field.rfind(decimal)) return separator;
+constexpr std::string_view kSeparators[] = {"\xC2\xA0", "\xE2\x80\xAF", ".", ",", " ", "'"};
+
+std::optional<AmountShape> AmountShapeOf(std::string_view field) {
+  if (!field.empty() && (field.front() == '-' || field.front() == '+' || field.front() == '(')) {
+    field.remove_prefix(1);
   }
-  return "";
-}
-
-bool IsAmountLike(const std::string& field) {
-  return std::regex_match(field, kCommaDecimal) || std::regex_match(field, kCommaPlain) ||
-         std::regex_match(field, kDotDecimal) || std::regex_match(field, kInteger) ||
-         std::regex_match(field, std::regex(R"([-+(]?\d+(\.\d+)?\)?-?)"));
+  if (!field.empty() && (field.back() == ')' || field.back() == '-')) field.remove_suffix(1);
+  std::vector<std::size_t> groups;  // lengths of the digit groups
+  std::vector<std::string_view> separators;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t end = Digits(field, at, 1, field.size());
+    if (end == std::string_view::npos) return std::nullopt;
+    groups.push_back(end - at);
+    if (end == field.size()) break;
+    const std::string_view rest = field.substr(end);
+    const auto separator =
+        std::find_if(std::begin(kSeparators), std::end(kSeparators),
+                     [rest](std::string_view s) { return rest.substr(0, s.size()) == s; });
+    if (separator == std::end(kSeparators)) return std::nullopt;
+    separators.push_back(*separator);
+    at = end + separator->size();
+  }
+  AmountShape shape;
+  if (separators.empty()) return shape;
+  // Groups of three behind a first group of one to three digits.
+  auto grouped = [&groups](std::size_t count) {
+    if (groups[0] > 3) return false;
+    for (std::size_t i = 1; i < count; ++i) {
+      if (groups[i] != 3) return false;
+    }
+    return true;
+  };
+  const std::string_view last = separators.back();
+  const bool same = std::all_of(separators.begin(), separators.end(),
+                                [last](std::string_view s) { return s == last; });
+  if (same && separators.size() > 1) {
+    if (!grouped(groups.size())) return std::nullopt;
+    shape.thousands = std::string(last);  // a whole amount, grouped
+    return shape;
+  }
+  if (last != "." && last != ",")
+    return same && grouped(groups.size()) ? std::optional(shape) : std::nullopt;
+  if (separators.size() == 1) {
+    // "1,234" or "1.234" could be either; other lengths are decimals.
+    if (groups[1] == 3 && groups[0] <= 3) return shape;
+    shape.decimal = last[0];
+    return shape;
+  }
+  const std::string_view group = separators.front();
+  for (std::size_t i = 0; i + 1 < separators.size(); ++i) {
+    if (separators[i] != group) return std::nullopt;
+  }
+  if (group == last || !grouped(groups.size() - 1)) return std::nullopt;
+  shape.decimal = last[0];
+  shape.thousands = std::string(group);
+  return shape;
 }
 
 bool IsCurrencyLike(const std::string& field) {
@@ -313,15 +390,12 @@ std::string DetectLedger(std::string_view head, std::string_view tail,
         continue;
       }
       if (IsCurrencyLike(field)) ++codes[c];
-      if (!IsAmountLike(field)) continue;
+      const std::optional<AmountShape> amount_shape = AmountShapeOf(field);
+      if (!amount_shape) continue;
       ++amounts[c];
-      if (std::regex_match(field, kCommaDecimal) || std::regex_match(field, kCommaPlain)) {
-        ++comma;
-        if (thousands.empty()) thousands = SeparatorOf(field, ',');
-      } else if (std::regex_match(field, kDotDecimal)) {
-        ++dot;
-        if (thousands.empty()) thousands = SeparatorOf(field, '.');
-      }
+      if (amount_shape->decimal == ',') ++comma;
+      if (amount_shape->decimal == '.') ++dot;
+      if (thousands.empty()) thousands = amount_shape->thousands;
     }
   }
   const bool decimal_comma = comma > dot;

@@ -205,11 +205,54 @@ TEST(LedgerSniffTest, EncodingsAndDelimiters) {
   EXPECT_FALSE(IsKnownEncoding("NO-SUCH-ENCODING"));
 }
 
+TEST(LedgerSniffTest, NumberStylesOfExports) {
+  const struct {
+    const char* amounts;  // two amounts, ';'-separated
+    const char* decimal;
+    const char* thousands;
+  } cases[] = {
+      {"1.234,56-;12,50", ",", "."},
+      {"1 234,56;(12,50)", ",", " "},
+      {"1\xC2\xA0"
+       "234,56;7,1",
+       ",", "\xC2\xA0"},
+      {"1,234.56;-12.5", ".", ","},
+      {"1'234.56;12.50", ".", "'"},
+      {"1234.56;12.5", ".", ""},
+      {"1.234.567;12,5", ",", "."},
+      {"100;200", ".", ""},
+  };
+  for (const auto& c : cases) {
+    const Json found = Json::parse(DetectLedger(std::string("x;y\n") + c.amounts + "\n", ""));
+    EXPECT_EQ(found["decimal"], c.decimal) << c.amounts;
+    EXPECT_EQ(found["thousands"], c.thousands) << c.amounts;
+  }
+}
+
+TEST(LedgerSniffTest, DatesWithTimesOfDay) {
+  const struct {
+    const char* date;
+    const char* format;
+  } cases[] = {{"31.12.2025 00:00:00", "%d.%m.%Y"},
+               {"2025-12-31T10:00", "%Y-%m-%d"},
+               {"1/2/2025", "%d/%m/%Y"},
+               {"20251231", "%Y%m%d"},
+               {"2025-12-3", "%Y%m%d"},
+               {"31.12.25", "%Y%m%d"}};
+  for (const auto& c : cases) {
+    const Json found = Json::parse(DetectLedger(std::string("d;a\n") + c.date + ";1\n", ""));
+    EXPECT_EQ(found["date_format"], c.format) << c.date;
+  }
+}
+
 TEST(LedgerSniffTest, OddInputsGiveAnAnswer) {
   for (const std::string& text :
        {std::string(), std::string("\n\n\n"), std::string("\"unclosed;a\nb"),
         std::string("\xEF\xBB\xBF"), std::string("\xFF\xFE\x00", 3), std::string(5000, ';'),
-        std::string("a;b\n\xC3"), std::string("\0\0\0\0", 4)}) {
+        std::string("a;b\n\xC3"), std::string("\0\0\0\0", 4),
+        // Long fields: nothing in the detection recurses over a field's length.
+        "a;b\n1.1.2000 " + std::string(1 << 20, 'x') + ";1\n",
+        "a;b\n" + std::string(1 << 20, '1') + ";" + std::string(1 << 19, ',') + "\n"}) {
     const std::string reply = DetectLedger(text, text);
     EXPECT_TRUE(Json::accept(reply)) << reply;
   }
