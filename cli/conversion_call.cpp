@@ -69,8 +69,8 @@ ConversionOutcome ConversionBatch::OnDoubles(const std::string& from, double amo
     const tarvinel::DateData found = dates_.Find(key);
     code = found.code != Rc0000
                ? found.code
-               : tarvinel::FinishCall(*found.data, iso_in, amount, iso_out, amount_out, rate_from,
-                                      rate_to, phase, round_diff);
+               : tarvinel::FinishCall(found.phase, *found.data, iso_in, amount, iso_out, amount_out,
+                                      rate_from, rate_to, phase, round_diff);
   }
   return ConversionOutcome{code, amount_out, round_diff, phase};
 }
@@ -90,7 +90,7 @@ ConversionOutcome ConversionBatch::OnExactValues(
     outcome.code = found.code;
     return outcome;
   }
-  outcome.phase = std::string(1, found.data->phase);
+  outcome.phase = std::string(1, found.phase);
   std::unique_ptr<exact::ExactRates>& rates = rates_[found.data];
   if (!rates) rates = std::make_unique<exact::ExactRates>(found.data->block);
   char amount_out[tarvinel::kOutputTextSize] = {}, round_diff[tarvinel::kOutputTextSize] = {};
