@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -329,6 +330,8 @@ TEST_P(Stopped, LeavesNoTemporaryFileAndTheTargetsAsTheyWere) {
   const std::set<std::string> before = Entries();
   ToolRun run = Batch({"-", In("out.csv").string(), "--summary", In("summary.json").string()});
   run.in = Stdin::kPipe;
+  // A tool that ended early must fail the test, not end it by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   faulttest::StartedTool tool = faulttest::StartTool(run);
   const std::string rows = kLedger + "200,FRF,EUR,20011231\n";
   ASSERT_EQ(write(tool.in, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));

@@ -33,6 +33,12 @@ constexpr gid_t kNoGroup = 65534;
   }
   if (dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_fd, STDERR_FILENO) < 0) _exit(127);
   std::signal(SIGPIPE, run.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  // Whatever the test runner ignores or holds (nohup), the tool gets the
+  // stopping signals as a shell would hand them.
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) std::signal(stop, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   if (run.file_size_limit > 0) {
     // Past the limit a write fails with EFBIG instead of the signal.
     std::signal(SIGXFSZ, SIG_IGN);
