@@ -48,8 +48,24 @@ bool EuroAmount(const Decimal& amount, const Decimal& divisor, Decimal& euro) {
 int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& amount,
                    const char* ISO_out, const Decimal& rate1, const Decimal& rate2,
                    char* amount_out, char* round_diff) {
+  Decimal amount_value;
+  Decimal diff_value;
+  const int16 code =
+      ConvertExact(rates, ISO_in, amount, ISO_out, rate1, rate2, amount_value, diff_value);
   amount_out[0] = '\0';
   std::memcpy(round_diff, "0", 2);
+  if (code == Rc0000) {
+    amount_out[OutputValueText(amount_value, amount_out)] = '\0';
+    round_diff[OutputValueText(diff_value, round_diff)] = '\0';
+  }
+  return code;
+}
+
+int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& amount,
+                   const char* ISO_out, const Decimal& rate1, const Decimal& rate2,
+                   Decimal& amount_out, Decimal& round_diff) {
+  amount_out = Decimal{};
+  round_diff = Decimal{};
 
   int16 ISOinInd = -1;
   int16 ISOoutInd = -1;
@@ -112,8 +128,8 @@ int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& a
   if (!fInRange) return Rc02_NichtDarstellbar;
 
   const bool whole_units = ISOoutInd != -1 && rates.WholeUnits(ISOoutInd);
-  if (!WriteOutputTexts(result, whole_units ? 0 : kHundredthsDecimals, amount_out, round_diff,
-                        tarvinel::kOutputTextSize)) {
+  if (!OutputValues(result, whole_units ? 0 : kHundredthsDecimals, amount_out, round_diff,
+                    tarvinel::kOutputTextSize)) {
     return Rc02_NichtDarstellbar;
   }
   return Rc0000;

@@ -31,4 +31,12 @@ int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& a
                    const char* ISO_out, const Decimal& rate1, const Decimal& rate2,
                    char* amount_out, char* round_diff);
 
+// The same with the two results as decimals instead of texts (the texts
+// are their OutputValueText): on 0, amount_out at the target's decimals
+// and round_diff at ten; otherwise amount_out is zero and round_diff the
+// zero whose text is "0".
+int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& amount,
+                   const char* ISO_out, const Decimal& rate1, const Decimal& rate2,
+                   Decimal& amount_out, Decimal& round_diff);
+
 }  // namespace exact

@@ -9,47 +9,13 @@
 namespace exact {
 namespace {
 
-constexpr char kSuffixHundredths[] = "e-2";
-constexpr char kSuffixDiff[] = "e-10";
+constexpr char kSuffixDiff[] = "e-10";  // the longest suffix
 constexpr int kHundredthsDecimals = 2;
 
 // A sign and the 39 digits of the largest 128-bit integer, a suffix and the
 // terminator.
-constexpr std::size_t kLongestText = 48;
-
-// Writes "[-]digits" of magnitude and the suffix; returns the length.
-// Digits go out 19 at a time through 64-bit arithmetic: a 128-bit division
-// is a library call, paid here only above 2^64.
-template <std::size_t N>
-std::size_t FormatText(bool negative, uint128 magnitude, const char (&suffix)[N],
-                       char (&text)[kLongestText]) {
-  constexpr std::uint64_t kChunk = 10000000000000000000u;  // 10^kMaxPow10Of64
-  static_assert(kMaxPow10Of64 == 19);
-  std::uint64_t chunks[3];
-  int count = 0;
-  while (magnitude > std::numeric_limits<std::uint64_t>::max()) {
-    const uint128 upper = magnitude / kChunk;
-    chunks[count++] = static_cast<std::uint64_t>(magnitude - upper * kChunk);
-    magnitude = upper;
-  }
-  std::size_t length = 0;
-  if (negative) text[length++] = '-';
-  char* end =
-      std::to_chars(text + length, text + kLongestText, static_cast<std::uint64_t>(magnitude)).ptr;
-  while (count > 0) {
-    // Lower chunks keep their leading zeros.
-    char digits[kMaxPow10Of64];
-    const std::uint64_t chunk = chunks[--count];
-    char* const digits_end = std::to_chars(digits, digits + sizeof digits, chunk).ptr;
-    const auto used = static_cast<std::size_t>(digits_end - digits);
-    std::memset(end, '0', sizeof digits - used);
-    std::memcpy(end + (sizeof digits - used), digits, used);
-    end += sizeof digits;
-  }
-  length = static_cast<std::size_t>(end - text);
-  std::memcpy(text + length, suffix, N);
-  return length + N - 1;
-}
+constexpr std::size_t kLongestText = kOutputValueRoom;
+static_assert(kLongestText >= 1 + 39 + sizeof kSuffixDiff);
 
 // The part cut off by rounding v to `decimals` places, itself rounded
 // halves away from zero to units of 10^-10: sign and magnitude.
@@ -76,25 +42,77 @@ Cut CutOff(const Scaled& v, int decimals, uint128 rounded) {
   return Cut{!v.negative, up - (v.rest == Rest::kAboveHalf ? 1 : 0)};
 }
 
-}  // namespace
-
-bool WriteOutputTexts(const Scaled& v, int decimals, char* amount_out, char* round_diff,
-                      std::size_t capacity) {
+// The two results of v at `decimals` places, unchecked.
+void Values(const Scaled& v, int decimals, Decimal& amount, Decimal& round_diff) {
   assert(decimals == 0 || decimals == kHundredthsDecimals);
   const uint128 rounded = RoundedUnits(v, decimals);
   const Cut cut = CutOff(v, decimals, rounded);
+  amount = Decimal{v.negative, rounded, decimals};
+  round_diff = Decimal{cut.negative, cut.units, kKeptDecimals};
+}
 
-  char amount_text[kLongestText];
-  char diff_text[kLongestText];
-  const std::size_t amount_length =
-      decimals == kHundredthsDecimals
-          ? FormatText(v.negative, rounded, kSuffixHundredths, amount_text)
-          : FormatText(v.negative, rounded, "", amount_text);
-  const std::size_t diff_length = FormatText(cut.negative, cut.units, kSuffixDiff, diff_text);
-  if (amount_length + 1 > capacity || diff_length + 1 > capacity) return false;
-  std::memcpy(amount_out, amount_text, amount_length + 1);
-  std::memcpy(round_diff, diff_text, diff_length + 1);
+// The text of value fits capacity bytes with its terminator. Below 10^19
+// it has a sign, at most 19 digits and "e-10", which most capacities hold
+// without writing it.
+bool Fits(const Decimal& value, std::size_t capacity) {
+  constexpr std::size_t kShortText = 1 + kMaxPow10Of64 + 4;
+  if (value.coefficient < Pow10(kMaxPow10Of64) && value.scale <= kKeptDecimals &&
+      kShortText + 1 <= capacity) {
+    return true;
+  }
+  char text[kLongestText];
+  return OutputValueText(value, text) + 1 <= capacity;
+}
+
+}  // namespace
+
+bool OutputValues(const Scaled& v, int decimals, Decimal& amount, Decimal& round_diff,
+                  std::size_t capacity) {
+  Decimal amount_value;
+  Decimal diff_value;
+  Values(v, decimals, amount_value, diff_value);
+  if (!Fits(amount_value, capacity) || !Fits(diff_value, capacity)) return false;
+  amount = amount_value;
+  round_diff = diff_value;
   return true;
+}
+
+char* WriteDigits(uint128 x, char* out) {
+  // Digits go out 19 at a time through 64-bit arithmetic: a 128-bit
+  // division is a library call, paid here only above 2^64.
+  constexpr std::uint64_t kChunk = 10000000000000000000u;  // 10^kMaxPow10Of64
+  static_assert(kMaxPow10Of64 == 19);
+  std::uint64_t chunks[3];
+  int count = 0;
+  while (x > std::numeric_limits<std::uint64_t>::max()) {
+    const uint128 upper = x / kChunk;
+    chunks[count++] = static_cast<std::uint64_t>(x - upper * kChunk);
+    x = upper;
+  }
+  char* end = std::to_chars(out, out + kMaxPow10Of64 + 1, static_cast<std::uint64_t>(x)).ptr;
+  while (count > 0) {
+    // Lower chunks keep their leading zeros.
+    char digits[kMaxPow10Of64];
+    const std::uint64_t chunk = chunks[--count];
+    char* const digits_end = std::to_chars(digits, digits + sizeof digits, chunk).ptr;
+    const auto used = static_cast<std::size_t>(digits_end - digits);
+    std::memset(end, '0', sizeof digits - used);
+    std::memcpy(end + (sizeof digits - used), digits, used);
+    end += sizeof digits;
+  }
+  return end;
+}
+
+std::size_t OutputValueText(const Decimal& value, char* out) {
+  char* p = out;
+  if (value.negative) *p++ = '-';
+  p = WriteDigits(value.coefficient, p);
+  if (value.scale != 0) {
+    *p++ = 'e';
+    *p++ = '-';
+    p = std::to_chars(p, p + 3, value.scale).ptr;
+  }
+  return static_cast<std::size_t>(p - out);
 }
 
 }  // namespace exact

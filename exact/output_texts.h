@@ -1,20 +1,34 @@
-// The two result texts of a conversion from an exact value: the amount
-// rounded to the target's unit and the part the rounding cut off, in the
-// forms the double path writes.
+// The two results of a conversion from an exact value: the amount rounded
+// to the target's unit and the part the rounding cut off, as decimals and
+// as the texts the double path writes.
 #pragma once
 
+#include <cstddef>
+
+#include "exact/decimal.h"
 #include "exact/scaled.h"
 
 namespace exact {
 
-// Writes amount_out ("[-]digits", with "e-2" when it counts hundredths,
-// i.e. decimals == 2) and round_diff ("[-]digits" of 10^-10 units and
-// "e-10") for v rounded to `decimals` places (0 or 2), halves away from
-// zero. A negative value keeps its sign when it rounds to zero ("-0e-2");
-// the cut-off part is negative when the rounding raised the value, and
-// "0e-10" when nothing was cut off. Writes nothing and returns false when
-// a text would not fit `capacity` bytes with its terminator.
-bool WriteOutputTexts(const Scaled& v, int decimals, char* amount_out, char* round_diff,
-                      std::size_t capacity);
+// The two results of v rounded to `decimals` places (0 or 2), halves away
+// from zero: amount, at `decimals` places, and round_diff, the part the
+// rounding cut off, at ten (units of 10^-10). A negative value keeps its
+// sign when it rounds to zero; the cut-off part is negative when the
+// rounding raised the value, and zero when nothing was cut off. Sets
+// nothing and returns false when a text of them (OutputValueText) would
+// not fit `capacity` bytes with its terminator.
+bool OutputValues(const Scaled& v, int decimals, Decimal& amount, Decimal& round_diff,
+                  std::size_t capacity);
+
+// The text of an output value, in the forms the double path writes:
+// "[-]digits", and "e-" with the decimals when it has any ("5113e-2",
+// "-0e-2", "7", "25e-10"). Returns its length, without a terminator;
+// kOutputValueRoom bytes hold any value.
+inline constexpr std::size_t kOutputValueRoom = 48;
+std::size_t OutputValueText(const Decimal& value, char* out);
+
+// The decimal digits of x, without leading zeros ("0" for 0); out has room
+// for 39. Returns the end of the digits.
+char* WriteDigits(uint128 x, char* out);
 
 }  // namespace exact
