@@ -40,6 +40,15 @@ bool ColumnWriter::Conversion(const char* text, DecimalParts& parts) {
   return true;
 }
 
+bool ColumnWriter::Conversion(const exact::Decimal& value, char (&digits)[kDecimalDigitsRoom],
+                              DecimalParts& parts) {
+  char* p = Room<kPlainConversionRoom>();
+  char* end = WriteDecimalPlain(value, digits, p, parts, decimal_);
+  if (end == nullptr) return false;
+  used_ += static_cast<std::size_t>(end - p);
+  return true;
+}
+
 void ColumnWriter::Code(int32 code) {
   char* p = Room<kCodeRoom>();
   used_ += static_cast<std::size_t>(std::to_chars(p, p + kCodeRoom, code).ptr - p);

@@ -31,6 +31,10 @@ class ColumnWriter {
   // decimal; parts gets its parts. False, and the column left empty, for a
   // text of another form (WriteConversionPlain).
   bool Conversion(const char* text, DecimalParts& parts);
+  // The same for an exact result as a decimal (WriteDecimalPlain); parts
+  // points into digits.
+  bool Conversion(const exact::Decimal& value, char (&digits)[kDecimalDigitsRoom],
+                  DecimalParts& parts);
   void Code(int32 code);
 
   // Sends the columns written so far to the output.

@@ -36,16 +36,13 @@ int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* f
   return Convert(data, from, parts, to, rate_from, rate_to, amount_out, round_diff);
 }
 
-int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* from,
-                                 const text::NumberParts& amount, const char* to,
+int32 ExactRowConverter::Prepare(const tarvinel::LoadedData& data, const text::NumberParts& amount,
                                  std::string_view rate_from, std::string_view rate_to,
-                                 char (&amount_out)[tarvinel::kOutputTextSize],
-                                 char (&round_diff)[tarvinel::kOutputTextSize]) {
-  exact::Decimal exact_amount, rate1, rate2;
-  int32 code = Refusal(exact::DecimalOf(amount, exact::kMaxAmountDigits, exact_amount),
+                                 Inputs& inputs) {
+  int32 code = Refusal(exact::DecimalOf(amount, exact::kMaxAmountDigits, inputs.amount),
                        kAmountNotNumber, kAmountTooManyDigits);
-  if (code == Rc0000) code = ReadExactRate(rate_from, rate1);
-  if (code == Rc0000) code = ReadExactRate(rate_to, rate2);
+  if (code == Rc0000) code = ReadExactRate(rate_from, inputs.rate1);
+  if (code == Rc0000) code = ReadExactRate(rate_to, inputs.rate2);
   if (code != Rc0000) return code;
   if (&data != last_data_) {
     std::unique_ptr<exact::ExactRates>& rates = rates_[&data];
@@ -53,7 +50,32 @@ int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* f
     last_data_ = &data;
     last_rates_ = rates.get();
   }
-  return exact::ConvertExact(*last_rates_, from, exact_amount, to, rate1, rate2, amount_out,
+  inputs.rates = last_rates_;
+  return Rc0000;
+}
+
+int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* from,
+                                 const text::NumberParts& amount, const char* to,
+                                 std::string_view rate_from, std::string_view rate_to,
+                                 char (&amount_out)[tarvinel::kOutputTextSize],
+                                 char (&round_diff)[tarvinel::kOutputTextSize]) {
+  Inputs in;
+  const int32 code = Prepare(data, amount, rate_from, rate_to, in);
+  if (code != Rc0000) return code;
+  return exact::ConvertExact(*in.rates, from, in.amount, to, in.rate1, in.rate2, amount_out,
+                             round_diff);
+}
+
+int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* from,
+                                 const text::NumberParts& amount, const char* to,
+                                 std::string_view rate_from, std::string_view rate_to,
+                                 exact::Decimal& amount_out, exact::Decimal& round_diff) {
+  amount_out = exact::Decimal{};
+  round_diff = exact::Decimal{};
+  Inputs in;
+  const int32 code = Prepare(data, amount, rate_from, rate_to, in);
+  if (code != Rc0000) return code;
+  return exact::ConvertExact(*in.rates, from, in.amount, to, in.rate1, in.rate2, amount_out,
                              round_diff);
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "batch/row_codes.h"
+#include "exact/decimal.h"
 #include "exact/exact_rates.h"
 #include "rdmirva/types.h"
 #include "tarvinel/conversion.h"
@@ -48,8 +49,22 @@ class ExactRowConverter {
                 const char* to, std::string_view rate_from, std::string_view rate_to,
                 char (&amount_out)[tarvinel::kOutputTextSize],
                 char (&round_diff)[tarvinel::kOutputTextSize]);
+  // The same with the results as decimals (exact::ConvertExact's), for a
+  // caller that writes them in its own form.
+  int32 Convert(const tarvinel::LoadedData& data, const char* from, const text::NumberParts& amount,
+                const char* to, std::string_view rate_from, std::string_view rate_to,
+                exact::Decimal& amount_out, exact::Decimal& round_diff);
 
  private:
+  // The row's values and the rate table of its data; the row code of a
+  // text that is refused, else 0.
+  struct Inputs {
+    exact::Decimal amount, rate1, rate2;
+    const exact::ExactRates* rates = nullptr;
+  };
+  int32 Prepare(const tarvinel::LoadedData& data, const text::NumberParts& amount,
+                std::string_view rate_from, std::string_view rate_to, Inputs& inputs);
+
   // Loaded data stay at their address for the whole run (SteeringCache).
   std::unordered_map<const tarvinel::LoadedData*, std::unique_ptr<exact::ExactRates>> rates_;
   // Those of the row before, which the next row mostly shares.

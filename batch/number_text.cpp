@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "exact/output_texts.h"
 #include "text/digits.h"
 #include "text/plain_decimal.h"
 
@@ -64,6 +65,22 @@ char* WriteConversionPlain(const char* text, char* out, DecimalParts& parts, cha
     parts.has_significand = true;
   }
   static_assert(kPlainConversionRoom >= kMaxNumberTextLength + kMaxConversionDecimals + 3);
+  return text::WritePlainDecimal(out, parts, decimal);
+}
+
+char* WriteDecimalPlain(const exact::Decimal& value, char (&digits)[kDecimalDigitsRoom], char* out,
+                        DecimalParts& parts, char decimal) {
+  parts = DecimalParts{};
+  if (value.scale < 0 || value.scale > static_cast<int32>(kMaxConversionDecimals)) return nullptr;
+  const char* const end = exact::WriteDigits(value.coefficient, digits);
+  const auto count = static_cast<std::size_t>(end - digits);
+  parts.negative = value.negative;
+  parts.integer = std::string_view(digits, count);
+  parts.exponent = -static_cast<int64>(value.scale);
+  if (count <= kWordDigits) {
+    parts.significand = static_cast<std::uint64_t>(value.coefficient);
+    parts.has_significand = true;
+  }
   return text::WritePlainDecimal(out, parts, decimal);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "exact/decimal.h"
 #include "rdmirva/types.h"
 #include "text/number_scan.h"
 
@@ -61,5 +62,12 @@ inline constexpr std::size_t kMaxConversionDecimals = 20;
 inline constexpr std::size_t kPlainConversionRoom =
     kMaxNumberTextLength + kMaxConversionDecimals + 3;
 char* WriteConversionPlain(const char* text, char* out, DecimalParts& parts, char decimal = '.');
+
+// The same for a result of the exact engine taken as a decimal, without
+// its text: what WriteConversionPlain makes of exact::OutputValueText(value).
+// digits receives the value's digits, which parts then points into.
+inline constexpr std::size_t kDecimalDigitsRoom = 40;
+char* WriteDecimalPlain(const exact::Decimal& value, char (&digits)[kDecimalDigitsRoom], char* out,
+                        DecimalParts& parts, char decimal = '.');
 
 }  // namespace batch

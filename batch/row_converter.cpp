@@ -24,9 +24,10 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   }
   row.phase = date.phase;
   if (format_.path == ConversionPath::kExact) {
-    row.code =
-        exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
-                       request.rate_from_text, request.rate_to_text, row.amount, row.round_diff);
+    row.code = exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
+                              request.rate_from_text, request.rate_to_text, row.amount_value,
+                              row.round_diff_value);
+    row.as_values = true;
   } else {
     row.code =
         tarvinel::ConvertLoaded(*date.data, request.from, request.amount.value, request.to,
@@ -55,17 +56,24 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   }
   DecimalParts converted;
   DecimalParts diff;
+  // The digits the parts of exact values point into, until the totals have them.
+  char converted_digits[kDecimalDigitsRoom];
+  char diff_digits[kDecimalDigitsRoom];
   {
     ColumnWriter columns(out, format_.delimiter);
-    if (row.converted) {
+    if (!row.converted) {
+      columns.Empty();
+    } else if (row.as_values) {
+      columns.Conversion(row.amount_value, converted_digits, converted);
+    } else {
       columns.Conversion(row.amount, converted);
-    } else {
-      columns.Empty();
     }
-    if (row.diff) {
-      columns.Conversion(row.round_diff, diff);
-    } else {
+    if (!row.diff) {
       columns.Empty();
+    } else if (row.as_values) {
+      columns.Conversion(row.round_diff_value, diff_digits, diff);
+    } else {
+      columns.Conversion(row.round_diff, diff);
     }
     columns.Character(row.phase);
     columns.Code(row.code);

@@ -2,6 +2,7 @@
 // that fills the added columns, and an audit's exact result beside them.
 #pragma once
 
+#include "exact/decimal.h"
 #include "rdmirva/types.h"
 #include "tarvinel/conversion.h"
 
@@ -14,6 +15,10 @@ struct RowResult {
   bool diff = false;       // round_diff holds a text (also on a failed conversion)
   char amount[tarvinel::kOutputTextSize] = {};
   char round_diff[tarvinel::kOutputTextSize] = {};
+  // On the exact path alone the results stay decimals, written without a
+  // text between: these, not the two texts above.
+  bool as_values = false;
+  exact::Decimal amount_value, round_diff_value;
   // An audit's exact result, when the row reached both conversions.
   bool compared = false;
   int32 exact_code = 0;

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "exact/output_texts.h"
+#include "exact/wide_integer.h"
 #include "text/plain_decimal.h"
 
 namespace {
@@ -151,6 +153,35 @@ TEST(PlainDecimalTest, ConversionTextsInOnePass) {
   batch::DecimalParts parts;
   for (const char* other : {"", "-", "e-2", "5e-", "5e2", "5e-2x", "5e-21", "1 "}) {
     EXPECT_EQ(batch::WriteConversionPlain(other, out, parts), nullptr) << other;
+  }
+}
+
+// An exact result written as a decimal gives what its text gives, the
+// parts the control totals take included.
+TEST(PlainDecimalTest, ExactValuesAsTheirTexts) {
+  std::mt19937_64 random(18);
+  for (int i = 0; i < 20000; ++i) {
+    exact::uint128 coefficient = random() >> (random() % 64);
+    if (i % 4 == 0) coefficient = coefficient * random() + random();  // beyond 64 bits
+    const int32 scales[] = {0, 2, 10};
+    const exact::Decimal value{i % 3 == 0, coefficient, scales[i % 3]};
+    char text[exact::kOutputValueRoom + 1];
+    text[exact::OutputValueText(value, text)] = '\0';
+    char from_text[batch::kPlainConversionRoom];
+    batch::DecimalParts text_parts;
+    char* const text_end = batch::WriteConversionPlain(text, from_text, text_parts);
+    ASSERT_NE(text_end, nullptr) << text;
+    char from_value[batch::kPlainConversionRoom];
+    char digits[batch::kDecimalDigitsRoom];
+    batch::DecimalParts parts;
+    char* const end = batch::WriteDecimalPlain(value, digits, from_value, parts);
+    ASSERT_NE(end, nullptr) << text;
+    EXPECT_EQ(std::string(from_value, end), std::string(from_text, text_end)) << text;
+    EXPECT_EQ(parts.negative, text_parts.negative) << text;
+    EXPECT_EQ(parts.integer, text_parts.integer) << text;
+    EXPECT_EQ(parts.exponent, text_parts.exponent) << text;
+    EXPECT_EQ(parts.has_significand, text_parts.has_significand) << text;
+    EXPECT_EQ(parts.significand, text_parts.significand) << text;
   }
 }
 
