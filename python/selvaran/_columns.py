@@ -98,10 +98,30 @@ def _code_bytes(value) -> bytes:
     return b""
 
 
+def _all_texts(values):
+    """A numpy array of bytes when every value is a str of ASCII (one pass
+    in numpy), else None."""
+    if numpy is None:
+        return None
+    array_ = values if is_numpy(values) else numpy.asarray(values, dtype=object)
+    if array_.dtype.kind == "S":
+        return array_
+    if array_.dtype.kind not in "UO" or len(array_) == 0:
+        return None
+    try:
+        if array_.dtype.kind == "O" and not all(type(v) is str for v in array_):
+            return None
+        encoded = array_.astype("S")
+    except (UnicodeEncodeError, ValueError, TypeError):
+        return None
+    return encoded if encoded.dtype.itemsize > 0 else None
+
+
 def codes(values) -> Built:
     values = as_array(values)
-    if is_numpy(values) and values.dtype.kind == "S":
-        return _numpy_texts(values)
+    encoded = _all_texts(values)
+    if encoded is not None and not (encoded == b"").all():
+        return _numpy_texts(encoded)
     return texts([_code_bytes(v) for v in values])
 
 
@@ -136,8 +156,9 @@ def amounts(values) -> Built:
             return doubles(values)
         if values.dtype.kind in "iu":
             return _numpy_texts(values.astype("S"))
-        if values.dtype.kind == "S":
-            return _numpy_texts(values)
+    encoded = _all_texts(values)
+    if encoded is not None:
+        return _numpy_texts(encoded)
     values = list(values)
     if values and all(_is_float(v) for v in values):
         return doubles(values)
@@ -220,6 +241,11 @@ def dates(values) -> Built:
         if values.dtype.kind in "iu":
             inside = (values >= 0) & (values <= 99999999)
             return int32s(numpy.where(inside, values, NOT_A_DATE))
+    # Texts go to the library as they are: it checks them, and takes "" as
+    # today.
+    encoded = _all_texts(values)
+    if encoded is not None:
+        return _numpy_texts(encoded)
     return int32s([date_number(v, strict=False) for v in values])
 
 

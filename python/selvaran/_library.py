@@ -109,9 +109,28 @@ def _number(value, what: str, rate: bool) -> "_columns.Built":
     return _columns.texts([_columns.number_text(value)])
 
 
-def _decimal(digits: bytes, scale: int) -> decimal.Decimal:
-    # The constructor is exact: no context precision cuts 29 digits.
-    return decimal.Decimal(f"{digits.decode('ascii')}E-{scale}")
+def _decimals(digits, scales, rows: int) -> List[Optional[decimal.Decimal]]:
+    """The rows of a digits output and its scales as Decimals, None for
+    the empty text."""
+    raw = digits.raw
+    if _columns.numpy is not None:
+        # One pass in numpy cuts the rows at their NULs.
+        texts = _columns.numpy.frombuffer(raw, dtype=f"S{DIGITS_SIZE}", count=rows).tolist()
+    else:
+        texts = [raw[at:at + DIGITS_SIZE].split(b"\0", 1)[0]
+                 for at in range(0, rows * DIGITS_SIZE, DIGITS_SIZE)]
+    suffix = {}
+    out = []
+    for text, scale in zip(texts, scales[:rows]):
+        if not text:
+            out.append(None)
+            continue
+        tail = suffix.get(scale)
+        if tail is None:
+            tail = suffix[scale] = f"E-{scale}"
+        # The constructor is exact: no context precision cuts 28 digits.
+        out.append(decimal.Decimal(text.decode("ascii") + tail))
+    return out
 
 
 class Library:
@@ -206,15 +225,9 @@ class Library:
                                                cut, cut_scale, phase, code)
         if call != 0:
             raise SelvaranError(call)
-        raw_digits, raw_cut, raw_phase = digits.raw, cut.raw, phase.raw
-        result = Conversions([], [], [], list(code[:rows]))
-        for i in range(rows):
-            at = i * DIGITS_SIZE
-            amount = raw_digits[at:at + DIGITS_SIZE].split(b"\0", 1)[0]
-            diff = raw_cut[at:at + DIGITS_SIZE].split(b"\0", 1)[0]
-            result.amount.append(_decimal(amount, scale[i]) if amount else None)
-            result.round_diff.append(_decimal(diff, cut_scale[i]) if diff else None)
-            result.phase.append(raw_phase[i] - 48 if raw_phase[i] else None)
+        result = Conversions(_decimals(digits, scale, rows), _decimals(cut, cut_scale, rows),
+                             [p - 48 if p else None for p in phase.raw[:rows]],
+                             list(code[:rows]))
         return result
 
     def conversion(self, source: str, amount: Amount, target: str, date: Date = None, *,

@@ -1,0 +1,132 @@
+"""Ledgers converted on a local Dask cluster of single-threaded worker
+processes, against `selvaran batch` on the same seeded ledger. These tests
+need Dask: they fail, not skip, where it is missing (the install script
+brings it)."""
+
+import decimal
+import json
+import os
+import random
+import subprocess
+import tempfile
+import unittest
+
+import pandas
+from dask.distributed import Client, LocalCluster
+
+import harness
+import selvaran.dask
+
+CODES = ["ATS", "BEF", "DEM", "ESP", "FIM", "FRF", "IEP", "ITL", "LUF", "NLG", "PTE", "GRD",
+         "EUR"]
+TIMEOUT = 120  # seconds for any one wait on the cluster
+
+
+def seeded_ledger(path: str, rows: int, seed: int) -> None:
+    """A ledger of the euro currencies with an id and a memo passed through,
+    dates of 1998 to 2003 (some before and after the dual period of the
+    bundled data's currencies), a few market-rate rows and failing rows."""
+    rand = random.Random(seed)
+    with open(path, "w", encoding="ascii", newline="") as out:
+        out.write("id,memo,amount,from,to,date,rate_from\n")
+        for i in range(rows):
+            source, target = rand.choice(CODES), rand.choice(CODES)
+            rate = ""
+            if i % 17 == 0:
+                source, rate = "USD", f"{rand.randint(80, 130) / 100}"
+            amount = f"{rand.randint(-10**6, 10**9) / 100}"
+            if i % 53 == 0:
+                amount = "\"12,50\""
+            date = f"{rand.randint(1998, 2003)}{rand.randint(1, 12):02d}{rand.randint(1, 28):02d}"
+            out.write(f'{i},"memo {i}, with a comma",{amount},{source},{target},{date},{rate}\n')
+
+
+def batch(prefix: str, ledger: str, output: str, data: str, exact: bool) -> dict:
+    summary = output + ".json"
+    args = [os.path.join(prefix, "bin", "selvaran"), "batch", ledger, output, "--data", data,
+            "--summary", summary, "--jobs", "2"]
+    if exact:
+        args.append("--exact")
+    done = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                          timeout=TIMEOUT, check=False)
+    if done.returncode not in (0, 1):  # 1: some rows failed, as they should
+        raise AssertionError(done.stderr.decode())
+    with open(summary, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def decimals(column):
+    return [None if v == "" else decimal.Decimal(v) for v in column]
+
+
+class DaskLedgerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.directory = tempfile.TemporaryDirectory()
+        cls.cluster = LocalCluster(n_workers=3, threads_per_worker=1, processes=True,
+                                   host="127.0.0.1", dashboard_address=None,
+                                   local_directory=cls.directory.name, timeout=TIMEOUT)
+        cls.client = Client(cls.cluster, timeout=TIMEOUT)
+        cls.data = os.path.join(harness.prefix(), "share", "selvaran", "MIRVA.DAT")
+        cls.ledger = os.path.join(cls.directory.name, "ledger.csv")
+        seeded_ledger(cls.ledger, 6000, seed=20011231)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.client.close()
+        cls.cluster.close()
+        cls.directory.cleanup()
+
+    def check_against_batch(self, engine: str):
+        out = os.path.join(self.directory.name, f"dask-{engine}")
+        result = selvaran.dask.convert_ledger(self.ledger, out, steering_file=self.data,
+                                              client=self.client, engine=engine,
+                                              blocksize=64 * 1024, timeout=TIMEOUT)
+        self.assertGreater(len(result.files), 3)  # several partitions, several workers
+        batch_out = os.path.join(self.directory.name, f"batch-{engine}.csv")
+        summary = batch(harness.prefix(), self.ledger, batch_out, self.data, engine == "exact")
+
+        ours = pandas.concat([pandas.read_csv(f, dtype=str, keep_default_na=False)
+                              for f in result.files], ignore_index=True)
+        theirs = pandas.read_csv(batch_out, dtype=str, keep_default_na=False)
+        self.assertEqual(list(ours.columns), list(theirs.columns))
+        for name in ["id", "memo", "amount", "from", "to", "date", "rate_from", "phase",
+                     "code"]:
+            self.assertEqual(list(ours[name]), list(theirs[name]), name)
+        for name in ["converted", "round_diff"]:
+            self.assertEqual(decimals(ours[name]), decimals(theirs[name]), name)
+
+        self.assertEqual(result.rows_read, summary["rows_read"])
+        self.assertEqual(result.rows_converted, summary["rows_converted"])
+        self.assertEqual(result.failures, {f["code"]: f["rows"] for f in summary["failures"]})
+        self.assertEqual(len(result.failures), 2)  # the market-rate and the amount failures
+        want = {(p["from"], p["to"]): (p["rows"], decimal.Decimal(p["amount"]),
+                                       decimal.Decimal(p["converted"]),
+                                       decimal.Decimal(p["round_diff"]))
+                for p in summary["pairs"]}
+        self.assertEqual({pair: tuple(t) for pair, t in result.pairs.items()}, want)
+
+    def test_exact_engine_equals_batch_exact(self):
+        self.check_against_batch("exact")
+
+    def test_double_engine_equals_batch(self):
+        self.check_against_batch("double")
+
+    def test_fixed_codes_and_a_dask_frame(self):
+        import dask.dataframe
+
+        frame = pandas.DataFrame({"eur": ["9500", "1.005", "x"], "day": ["20011231"] * 3})
+        out = os.path.join(self.directory.name, "fixed")
+        result = selvaran.dask.convert_ledger(
+            dask.dataframe.from_pandas(frame, npartitions=2), out, steering_file=self.data,
+            client=self.client, amount="eur", from_="EUR", to="DEM", date="day",
+            timeout=TIMEOUT)
+        converted = pandas.concat([pandas.read_csv(f, dtype=str, keep_default_na=False)
+                                   for f in result.files], ignore_index=True)
+        self.assertEqual(list(converted["converted"]), ["18580.39", "1.97", ""])
+        self.assertEqual(list(converted["code"]), ["0", "0", "701"])
+        self.assertEqual(result.pairs[("EUR", "DEM")].converted, decimal.Decimal("18582.36"))
+
+
+if __name__ == "__main__":
+    unittest.main()
