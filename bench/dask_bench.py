@@ -53,7 +53,7 @@ def main() -> None:
     parser.add_argument("--workers", default="1,2,4,8")
     parser.add_argument("--engine", default="exact", choices=["exact", "double"])
     parser.add_argument("--repeat", type=int, default=1)
-    parser.add_argument("--blocksize", default="32MB")
+    parser.add_argument("--blocksize", default="4MB")
     parser.add_argument("--work", default=None, help="folder of the ledger and the outputs")
     args = parser.parse_args()
 
