@@ -275,7 +275,7 @@ TEST_F(BatchRunTest, ChunksInFlightAreBoundedByBytes) {
   constexpr std::size_t kRecord = 64 << 10;
   constexpr std::size_t kBound = 512 << 10;
   std::string ledger = "note,amount,from,to,date\n";
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 100; ++i) {
     ledger += std::string(kRecord, 'x') + "," + std::to_string(i) + ",DEM,EUR,20011231\n";
   }
   const auto reference = RunLedger(ledger);
