@@ -24,6 +24,7 @@
 #include "steerfile/steerfile.h"
 #include "tests/faults/tool_process.h"
 #include "tests/support/environment.h"
+#include "tests/support/steering_records.h"
 
 namespace {
 
@@ -52,10 +53,7 @@ struct stat StatusOf(const fs::path& path) {
 class FilesKept : public ::testing::Test {
  protected:
   void SetUp() override {
-    steerfile::Record record;
-    record.rates = {steerfile::Rate{}};
-    record.projects = {steerfile::Project{}};
-    testsupport::WriteFile(data_, steerfile::Serialize({record}));
+    testsupport::WriteFile(data_, testsupport::FileWith([](steerfile::Record&) {}));
     fs::permissions(data_dir_.path(), fs::perms::owner_all | fs::perms::group_read |
                                           fs::perms::group_exec | fs::perms::others_read |
                                           fs::perms::others_exec);
