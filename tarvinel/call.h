@@ -4,18 +4,41 @@
 // cache of the file MIRVA_STEUDAT names; the tool hands its file down.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
+#include "rdmirva/return_codes.h"
 #include "rdmirva/service.h"
 #include "rdmirva/types.h"
+#include "tarvinel/date_key.h"
 #include "tarvinel/loaded_data.h"
 
 namespace tarvinel {
+
+inline constexpr std::size_t kIsoTextLength = 3;
 
 // Cuts the buffers as TARVINEL does (the codes after three characters, the
 // date after eight) and clears the output texts, then writes the load key
 // of the date. Returns 0, 403 when a buffer is missing, 490 when the date
 // names none and today's cannot be had.
-int16 PrepareCall(char* ISO_in, char* ISO_out, char* amount_out, char* date, char* phase,
-                  char* round_diff, char (&key)[kDateTextSize]);
+inline int16 PrepareCall(char* ISO_in, char* ISO_out, char* amount_out, char* date, char* phase,
+                         char* round_diff, char (&key)[kDateTextSize]) {
+  // Every buffer that is there gets its cut or its cleared text first.
+  if (ISO_in != nullptr) ISO_in[kIsoTextLength] = '\0';
+  if (ISO_out != nullptr) ISO_out[kIsoTextLength] = '\0';
+  if (amount_out != nullptr) amount_out[0] = '\0';
+  if (date != nullptr) date[sizeof(tDate)] = '\0';
+  if (phase != nullptr) phase[0] = '\0';
+  if (round_diff != nullptr) round_diff[0] = '\0';
+  if (ISO_in == nullptr || ISO_out == nullptr || amount_out == nullptr || date == nullptr ||
+      phase == nullptr || round_diff == nullptr) {
+    return Rc00_AdresseFehlt;
+  }
+  if (!CutDateKey(std::string_view(date, sizeof(tDate)), key) && !TodayKey(key)) {
+    return Rc03_ZeitFehler;
+  }
+  return Rc0000;
+}
 
 // The rest of the call once the data of the date are there: the phase
 // text (the date's own) and the conversion.

@@ -4,26 +4,70 @@
 
 #include "rdmirva/return_codes.h"
 #include "rdmirva/service.h"
+#include "tarvinel/call.h"
 
 namespace tarvinel {
 namespace {
 
-// Never destroyed: threads may still call while the process exits.
-CurrentFile& Shared() {
-  static CurrentFile* const shared = new CurrentFile;
-  return *shared;
-}
+// Constant-initialised and never destroyed: threads may still call while
+// the process exits.
+template <typename T>
+union NoDestructor {
+  constexpr NoDestructor() : value() {}
+  ~NoDestructor() {}
+  T value;
+};
+constinit NoDestructor<CurrentFile> shared_file;
 
-// A thread's view: the read it converts on, of which generation, and the
-// data of its last date.
+// A thread's view: the data of its last date and the generation of the
+// read they come from. Trivial, so that the call for that date reads it
+// without a guard.
 struct ThreadView {
-  std::shared_ptr<DateCache> read;
   std::uint64_t generation = 0;  // 0: no view yet
-  DateKey key = {};
+  std::uint64_t key = 0;
   DateData data;
   bool has_data = false;
 };
-thread_local ThreadView view;
+constinit thread_local ThreadView view;
+
+// The read the view's data belong to, kept alive while the thread uses it.
+thread_local std::shared_ptr<DateCache> view_read;
+
+// The data of key when the thread's last date is not it, or the read moved.
+int16 FindSlowly(const DateKey& key, std::uint64_t generation, ThreadView& mine) {
+  CurrentFile& shared = shared_file.value;
+  std::shared_ptr<DateCache>& read = view_read;
+  mine.has_data = false;
+  const bool view_current = read != nullptr && mine.generation == generation;
+  // A view behind the current read takes it as it is for the last date.
+  bool usable = false;
+  if (!view_current) {
+    std::shared_ptr<DateCache> adopted = shared.Adopt(key, mine.generation);
+    usable = adopted != nullptr;
+    if (usable) read = std::move(adopted);
+  }
+  if (!usable) {
+    // One look at the file: is it still the one read?
+    const char* path = SteeringFileFromEnvironment();
+    FileIdentity now;
+    const bool seen = StatIdentity(path, now);
+    usable = view_current && seen && read->path() == path && read->StillCurrent(now);
+    if (!usable) {
+      int16 rc = Rc0000;
+      read = shared.Refresh(path, seen ? &now : nullptr, key, rc, mine.generation);
+      if (read == nullptr) {
+        mine.generation = 0;
+        return rc;
+      }
+    }
+  }
+  const DateData found = read->Find(key);
+  if (found.code != Rc0000) return found.code;
+  mine.key = PackDateKey(key);
+  mine.data = found;
+  mine.has_data = true;
+  return Rc0000;
+}
 
 }  // namespace
 
@@ -55,46 +99,17 @@ std::shared_ptr<DateCache> CurrentFile::Refresh(const char* path, const FileIden
   return read;
 }
 
-int16 FindForCall(const DateKey& key, DateData& data) {
+int16 ConvertForCall(const DateKey& key, const char* ISO_in, double dAmount, const char* ISO_out,
+                     char* amount_out, double drate1, double drate2, char* phase,
+                     char* round_diff) {
   ThreadView& mine = view;
-  CurrentFile& shared = Shared();
-  const std::uint64_t generation = shared.generation();
-  const bool view_current = mine.read != nullptr && mine.generation == generation;
-  if (view_current && mine.has_data && std::memcmp(mine.key, key, sizeof key) == 0) {
-    data = mine.data;
-    return Rc0000;
+  const std::uint64_t generation = shared_file.value.generation();
+  if (!mine.has_data || mine.generation != generation || mine.key != PackDateKey(key)) {
+    const int16 rc = FindSlowly(key, generation, mine);
+    if (rc != Rc0000) return rc;
   }
-  mine.has_data = false;
-
-  // A view behind the current read takes it as it is for the last date.
-  bool usable = false;
-  if (!view_current) {
-    std::shared_ptr<DateCache> adopted = shared.Adopt(key, mine.generation);
-    usable = adopted != nullptr;
-    if (usable) mine.read = std::move(adopted);
-  }
-  if (!usable) {
-    // One look at the file: is it still the one read?
-    const char* path = SteeringFileFromEnvironment();
-    FileIdentity now;
-    const bool seen = StatIdentity(path, now);
-    usable = view_current && seen && mine.read->path() == path && mine.read->StillCurrent(now);
-    if (!usable) {
-      int16 rc = Rc0000;
-      mine.read = shared.Refresh(path, seen ? &now : nullptr, key, rc, mine.generation);
-      if (mine.read == nullptr) {
-        mine.generation = 0;
-        return rc;
-      }
-    }
-  }
-  const DateData found = mine.read->Find(key);
-  if (found.code != Rc0000) return found.code;
-  std::memcpy(mine.key, key, sizeof key);
-  mine.data = found;
-  mine.has_data = true;
-  data = found;
-  return Rc0000;
+  return FinishCall(mine.data.phase, *mine.data.data, ISO_in, dAmount, ISO_out, amount_out, drate1,
+                    drate2, phase, round_diff);
 }
 
 }  // namespace tarvinel

@@ -24,6 +24,8 @@ namespace tarvinel {
 // call reads again.
 class CurrentFile {
  public:
+  constexpr CurrentFile() = default;
+
   // The read for the file at path, whose identity `seen` is (null when stat
   // failed): the current read when it still stands for that file, else a
   // new read of it, made once however many threads ask. On a failed read,
@@ -50,11 +52,12 @@ class CurrentFile {
   std::atomic<std::uint64_t> generation_{1};
 };
 
-// The data of key for a TARVINEL call on the calling thread: the thread's
-// last date at no cost; another date after one stat of the file
-// MIRVA_STEUDAT names (or MIRVA.DAT) when it is unchanged; a new read when
-// it changed, was removed or cannot be trusted. Returns 0 and the data, or
-// the load's code.
-int16 FindForCall(const DateKey& key, DateData& data);
+// TARVINEL's call once its arguments are cut (PrepareCall), on the data
+// of key for the calling thread: the thread's last date at no cost;
+// another date after one stat of the file MIRVA_STEUDAT names (or
+// MIRVA.DAT) when it is unchanged; a new read when it changed, was removed
+// or cannot be trusted. Returns the conversion's code, or the load's.
+int16 ConvertForCall(const DateKey& key, const char* ISO_in, double dAmount, const char* ISO_out,
+                     char* amount_out, double drate1, double drate2, char* phase, char* round_diff);
 
 }  // namespace tarvinel

@@ -17,11 +17,8 @@ extern "C" int16_t TARVINEL(char* ISO_in, double dAmount, char* ISO_out, char* a
     const int16 prepared =
         tarvinel::PrepareCall(ISO_in, ISO_out, amount_out, date, phase, round_diff, key);
     if (prepared != Rc0000) return prepared;
-    tarvinel::DateData data;
-    const int16 rc = tarvinel::FindForCall(key, data);
-    if (rc != Rc0000) return rc;
-    return tarvinel::FinishCall(data.phase, *data.data, ISO_in, dAmount, ISO_out, amount_out,
-                                drate1, drate2, phase, round_diff);
+    return tarvinel::ConvertForCall(key, ISO_in, dAmount, ISO_out, amount_out, drate1, drate2,
+                                    phase, round_diff);
   } catch (...) {
     return Rc01_SpeicherFehler;
   }

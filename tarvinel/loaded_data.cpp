@@ -36,10 +36,4 @@ int16 LoadSteeringData(const SteeringSource& source, const DateKey& key, LoadedD
       iInitializeMirva(source, kModuleName, kAnyVersion, application, key, &out.block), out);
 }
 
-int16 ConvertLoaded(const LoadedData& data, const char* ISO_in, double dAmount, const char* ISO_out,
-                    double drate1, double drate2, char* amount_out, char* round_diff) {
-  return ConvertAmount(data.rates, ISO_in, dAmount, ISO_out, drate1, drate2, amount_out,
-                       round_diff);
-}
-
 }  // namespace tarvinel

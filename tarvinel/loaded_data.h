@@ -8,6 +8,7 @@
 #include "rdmirva/records.h"
 #include "rdmirva/service.h"
 #include "rdmirva/types.h"
+#include "tarvinel/conversion.h"
 #include "tarvinel/date_key.h"
 #include "tarvinel/rate_view.h"
 
@@ -42,7 +43,11 @@ int16 PrepareLoaded(int16 rc, LoadedData& out);
 // Converts on loaded data exactly as TARVINEL does after its load; the
 // codes count by their first three characters. Writes amount_out and
 // round_diff (kOutputTextSize bytes each), not the phase.
-int16 ConvertLoaded(const LoadedData& data, const char* ISO_in, double dAmount, const char* ISO_out,
-                    double drate1, double drate2, char* amount_out, char* round_diff);
+inline int16 ConvertLoaded(const LoadedData& data, const char* ISO_in, double dAmount,
+                           const char* ISO_out, double drate1, double drate2, char* amount_out,
+                           char* round_diff) {
+  return ConvertAmount(data.rates, ISO_in, dAmount, ISO_out, drate1, drate2, amount_out,
+                       round_diff);
+}
 
 }  // namespace tarvinel
