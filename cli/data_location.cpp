@@ -28,6 +28,28 @@ bool IsFile(const fs::path& path) {
 
 }  // namespace
 
+std::string NonRegularKind(const fs::path& path) {
+  std::error_code error;
+  switch (fs::status(path, error).type()) {
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+    case fs::file_type::none:
+      return "";
+    case fs::file_type::fifo:
+      return "a FIFO";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::directory:
+      return "a directory";
+    case fs::file_type::character:
+      return "a character device";
+    case fs::file_type::block:
+      return "a block device";
+    default:
+      return error ? "" : "not a regular file";
+  }
+}
+
 std::optional<DataLocation> FindDataFile(const std::string& option, std::vector<fs::path>& tried) {
   if (!option.empty()) return DataLocation{option, "from --data"};
   const char* variable = std::getenv(kEnvironmentVariable);

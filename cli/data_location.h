@@ -30,6 +30,11 @@ struct DataLocation {
 std::optional<DataLocation> FindDataFile(const std::string& option,
                                          std::vector<std::filesystem::path>& tried);
 
+// What the file at path is when it is there and no regular file, which
+// the loads refuse (489): "a FIFO", "a socket", "a directory", "a character
+// device", "a block device", "not a regular file"; empty otherwise.
+std::string NonRegularKind(const std::filesystem::path& path);
+
 // Finds the file. When there is none, says so on stderr with every path tried and ends
 // the subcommand (status 2).
 DataLocation UseDataFile(const std::string& option);

@@ -17,7 +17,9 @@ std::string DescribeResultCode(int32 code) {
 }
 
 std::string DescribeDataFile(const DataLocation& data) {
-  return "(steering-data file " + data.path.string() + ", " + data.origin + ")";
+  const std::string kind = NonRegularKind(data.path);
+  return "(steering-data file " + data.path.string() + ", " + data.origin +
+         (kind.empty() ? "" : ": " + kind + ", not a regular file") + ")";
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 // MIRVA.DAT in the current directory, then the bundled file beside the
 // executable or in ../share/selvaran from it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -129,6 +130,19 @@ TEST_F(DataLocation, NamedFileIsTakenEvenWhenMissing) {
   const clitest::RunResult result = Convert({}, (tmp_.path() / "missing.dat").string());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(UsedFile(result), (tmp_.path() / "missing.dat").string());
+}
+
+// A FIFO named as the file is refused without waiting for a writer, and
+// the message says what it is.
+TEST_F(DataLocation, FifoIsRefusedAndNamedAsSuch) {
+  const fs::path fifo = tmp_.path() / "fifo.dat";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const clitest::RunResult result = Convert({"--data", fifo.string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("489"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(fifo.string() + ", from --data: a FIFO, not a regular file"),
+            std::string::npos)
+      << result.err;
 }
 
 TEST_F(DataLocation, NoneFoundNamesEveryPathTried) {

@@ -4,7 +4,9 @@
 // every output empty, and no call converts on data of a file that is gone.
 // Every test runs in a process of its own, so each starts on a fresh cache.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -167,6 +169,36 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReplacedFile,
 TEST_F(SteeringFileFault, DirectoryCannotBeOpenedAsTheFile) {
   fs::create_directory(path_);
   ExpectNotLoaded(Convert(kFirstDate), Rc03_DateiFehler);
+}
+
+// A FIFO would block the open until a writer comes, and a socket or a
+// device holds no records: each is refused at once, and a call after it
+// still converts once a regular file is back.
+TEST_F(SteeringFileFault, NonRegularFilesAreRefusedWithoutBlocking) {
+  enum class Kind { kFifo, kSocket, kDevice };
+  for (const Kind kind : {Kind::kFifo, Kind::kSocket, Kind::kDevice}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    fs::remove(path_);
+    int socket_fd = -1;
+    if (kind == Kind::kFifo) {
+      ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    }
+    if (kind == Kind::kDevice) fs::create_symlink("/dev/null", path_);
+    if (kind == Kind::kSocket) {
+      socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      ASSERT_LT(path_.string().size(), sizeof address.sun_path);
+      std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+      ASSERT_EQ(bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    ExpectNotLoaded(Convert(kFirstDate), Rc03_DateiFehler);
+    ExpectNotLoaded(Convert(kSecondDate), Rc03_DateiFehler);
+    if (socket_fd >= 0) close(socket_fd);
+  }
+  fs::remove(path_);
+  testsupport::WriteFile(path_, SteeringFile());
+  ExpectConverted(Convert(kFirstDate), kAmountAtFixedRate);
 }
 
 TEST_F(SteeringFileFault, UnreadableFileCannotBeOpened) {
