@@ -15,8 +15,9 @@ round(amount * rate, minor) from the euro, round(amount / rate, 2) to it
 and round(round(amount / rate_from, 3) * rate_to, minor) between two
 national currencies, with the minor unit from the table. Each statement
 runs in a fresh session (each process loads its dates anew), in one
-process and with 4 parallel workers; the best of REPEAT runs is reported,
-with the median, and the results of both are checked to be equal.
+process and with 4 parallel workers, the cases of one order and process
+count in alternating rounds; the best of REPEAT rounds is reported, with
+the median, and the results of both are checked to be equal.
 """
 import argparse
 import re
@@ -96,7 +97,7 @@ FROM {table} l JOIN rates f ON f.code = l.from_code JOIN rates t ON t.code = l.t
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--rows", type=int, default=1_000_000)
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--repeat", type=int, default=5)
     parser.add_argument("--toml", required=True, help="the bundled data's source, euro.toml")
     args = parser.parse_args()
 
@@ -107,25 +108,28 @@ def main():
     cases = [("extension exact", lambda t: extension_sql(t, "exact"), "out_ext"),
              ("extension double", lambda t: extension_sql(t, "double"), "out_ext"),
              ("plain SQL", plain_sql, "out_plain")]
-    print(f"{args.rows} rows, best (median) of {args.repeat} runs, seconds")
-    print(f"{'':18} {'order':7} {'1 process':>18} {'4 workers':>18}")
-    best = {}
-    for name, sql, out in cases:
-        for table, order in (("ledger_random", "random"), ("ledger_sorted", "sorted")):
-            row = []
-            for settings, label in ((serial, "1"), (parallel, "4")):
-                times = []
-                for _ in range(args.repeat):
+    print(f"{args.rows} rows, best (median) of {args.repeat} runs, seconds; the cases of one "
+          "order and process count alternate, so that they share the machine's load")
+    times = {}
+    for table, order in (("ledger_random", "random"), ("ledger_sorted", "sorted")):
+        for settings, label in ((serial, "1"), (parallel, "4")):
+            for _ in range(args.repeat):
+                for name, sql, out in cases:
                     psql(f"DROP TABLE IF EXISTS {out};")
-                    times.append(timed(sql(table), settings))
-                best[(name, order, label)] = min(times)
-                row.append(f"{min(times):8.3f} ({statistics.median(times):6.3f})")
-            print(f"{name:18} {order:7} {row[0]:>18} {row[1]:>18}", flush=True)
-            if name == "extension exact" and order == "random":
-                psql(f"DROP TABLE IF EXISTS out_plain; {plain_sql(table)}")
-                differing = psql("SELECT count(*) FROM out_ext e FULL JOIN out_plain p USING (id) "
-                                 "WHERE e.converted IS DISTINCT FROM p.converted;").strip()
-                print(f"{'':18} rows where the extension and plain SQL differ: {differing}")
+                    times.setdefault((name, order, label), []).append(
+                        timed(sql(table), settings))
+    best = {key: min(value) for key, value in times.items()}
+    print(f"{'':18} {'order':7} {'1 process':>18} {'4 workers':>18}")
+    for name, _, _ in cases:
+        for order in ("random", "sorted"):
+            row = [f"{best[(name, order, w)]:8.3f} "
+                   f"({statistics.median(times[(name, order, w)]):6.3f})" for w in ("1", "4")]
+            print(f"{name:18} {order:7} {row[0]:>18} {row[1]:>18}")
+    psql(f"DROP TABLE IF EXISTS out_ext; DROP TABLE IF EXISTS out_plain; "
+         f"{extension_sql('ledger_random', 'exact')} {plain_sql('ledger_random')}")
+    differing = psql("SELECT count(*) FROM out_ext e FULL JOIN out_plain p USING (id) "
+                     "WHERE e.converted IS DISTINCT FROM p.converted;").strip()
+    print(f"rows where the extension and plain SQL differ: {differing}")
     for workers in ("1", "4"):
         for order in ("random", "sorted"):
             ratio = best[("extension exact", order, workers)] / best[("plain SQL", order, workers)]
