@@ -190,11 +190,12 @@ static void raise_refusal(const SelvaranPgRequest* request, const SelvaranPgResu
                       errmsg("selvaran: the amount %s is not a decimal number", request->amount)));
       break;
     case SELVARAN_PG_AMOUNT_DIGITS:
-      ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
-                      errmsg("selvaran: the amount %s has more than %d digits", request->amount,
-                             selvaran_pg_max_amount_digits()),
-                      errdetail("Digits count from the first non-zero integer digit to the last "
-                                "non-zero decimal.")));
+      ereport(ERROR,
+              (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
+               errmsg("selvaran: the amount %.40s%s has more than %d digits", request->amount,
+                      strlen(request->amount) > 40 ? "..." : "", selvaran_pg_max_amount_digits()),
+               errdetail("Digits count from the first non-zero integer digit to the last "
+                         "non-zero decimal.")));
       break;
     case SELVARAN_PG_BAD_RATE:
       ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),

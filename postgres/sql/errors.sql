@@ -7,6 +7,7 @@ SELECT selvaran.convert('-Infinity', 'DEM', 'EUR', '2001-12-31');
 SELECT selvaran.convert(12345678901234567890123456789, 'EUR', 'EUR', '2001-12-31');
 \echo :LAST_ERROR_SQLSTATE
 SELECT selvaran.convert(0.12345678901234567890123456789, 'EUR', 'EUR', '2001-12-31');
+SELECT selvaran.convert(1e1000, 'EUR', 'EUR', '2001-12-31');
 SELECT selvaran.convert(12345678901234567890123456789, 'EUR', 'EUR', '2001-12-31',
                         engine => 'double');
 -- 28 digits pass; trailing zeros do not count.
