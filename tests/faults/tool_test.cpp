@@ -5,6 +5,7 @@
 // never a success and never a crash. Each case runs the built tool as a child process.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -50,10 +51,11 @@ void ExpectWriteFailure(const ToolResult& result) {
 
 class DataBuildFault : public ::testing::Test {
  protected:
-  ToolResult Build(const fs::path& output, long file_size_limit = 0) {
+  ToolResult Build(const fs::path& output, long file_size_limit = 0, bool unprivileged = false) {
     ToolRun run;
     run.args = {"data", "build", kSource, "-o", output.string()};
     run.file_size_limit = file_size_limit;
+    run.unprivileged = unprivileged;
     return RunTool(run);
   }
 
@@ -98,15 +100,13 @@ TEST_F(DataBuildFault, DiskFillingUpKeepsTheFileThatWasThere) {
   EXPECT_EQ(ReadBytes(output), "the file before");
 }
 
+// As an ordinary user (nobody, when the test runs as root, which writes
+// into any folder), in a folder of that user's.
 TEST_F(DataBuildFault, UnwritableFolderGetsNoFile) {
+  ASSERT_EQ(
+      chown(dir_.path().c_str(), faulttest::UnprivilegedUser(), faulttest::UnprivilegedGroup()), 0);
   fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  const fs::path probe = dir_.path() / "probe";
-  if (std::ofstream(probe)) {
-    fs::remove(probe);
-    fs::permissions(dir_.path(), fs::perms::owner_all);
-    GTEST_SKIP() << "this process writes into any folder whatever its mode (running as root)";
-  }
-  const ToolResult result = Build(dir_.path() / "MIRVA.DAT");
+  const ToolResult result = Build(dir_.path() / "MIRVA.DAT", 0, true);
   fs::permissions(dir_.path(), fs::perms::owner_all);
   ExpectNothingWritten(result, {});
 }
