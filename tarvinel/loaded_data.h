@@ -14,7 +14,9 @@
 
 namespace tarvinel {
 
-struct LoadedData {
+// Aligned to a cache line, so that threads converting on one shared block
+// never share a line with memory another thread writes.
+struct alignas(64) LoadedData {
   tMVEB block;
   // The block's rate table prepared for the conversions.
   RateView rates;
