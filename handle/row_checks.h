@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "tarvinel/date_key.h"
 #include "handle/selvaran_handle.h"
 #include "rdmirva/types.h"
+#include "tarvinel/date_key.h"
 
 namespace handle {
 

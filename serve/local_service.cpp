@@ -97,7 +97,7 @@ bool ReadBodyToString(const httplib::ContentReader& reader, httplib::Response& r
 }
 
 // Streams an unnamed file to the client from its start.
-void ReplyWithFile(httplib::Response& response, std::shared_ptr<UnnamedFile> file,
+void ReplyWithFile(httplib::Response& response, const std::shared_ptr<UnnamedFile>& file,
                    const char* content_type) {
   struct stat status;
   if (fstat(file->descriptor(), &status) != 0) {

@@ -60,8 +60,8 @@ class TableReader {
 
   // A text of at most `max` printable characters (exactly `max` when
   // `exact`), without separator characters.
-  std::string Text(std::string_view key, std::size_t max, std::optional<std::string> fallback,
-                   bool exact = false) {
+  std::string Text(std::string_view key, std::size_t max,
+                   const std::optional<std::string>& fallback, bool exact = false) {
     const toml::node* node = Find(key);
     if (node == nullptr) {
       if (!fallback) Fail(line(), Missing(key));
@@ -96,7 +96,7 @@ class TableReader {
   }
 
   // Three capital letters.
-  std::string Code(std::string_view key, std::optional<std::string> fallback) {
+  std::string Code(std::string_view key, const std::optional<std::string>& fallback) {
     const std::string code = Text(key, kCodeLength, fallback);
     const toml::node* node = Find(key);
     if (node != nullptr && node->is_string() && !code.empty() && code.size() <= kCodeLength &&

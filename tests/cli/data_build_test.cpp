@@ -67,7 +67,7 @@ std::string ManyEntries(const char* table, int count, const std::string& body) {
     std::string entry = body;
     const std::string code = {'X', static_cast<char>('A' + i / 26),
                               static_cast<char>('A' + i % 26)};
-    entry.replace(entry.find("@"), 1, code);
+    entry.replace(entry.find('@'), 1, code);
     text += std::string("\n[[record.") + table + "]]\n" + entry;
   }
   return text;

@@ -26,7 +26,7 @@ using testsupport::MakeRate;
 using Fixture = std::function<std::string()>;
 
 // The clean record changed by `change`.
-Fixture With(std::function<void(steerfile::Record&)> change) {
+Fixture With(const std::function<void(steerfile::Record&)>& change) {
   return [change] { return testsupport::FileWith(change); };
 }
 

@@ -16,9 +16,20 @@
 
 #include "tests/support/environment.h"
 
+namespace cli {
+
+// Found by the test framework beside the enumeration, for the test listing.
+const char* NameOf(TemporaryKind kind) {
+  return kind == TemporaryKind::kNamed ? "Named" : "Unnamed";
+}
+void PrintTo(TemporaryKind kind, std::ostream* os) { *os << NameOf(kind); }
+
+}  // namespace cli
+
 namespace {
 
 namespace fs = std::filesystem;
+using cli::NameOf;
 using cli::OutputFile;
 using cli::SpecialTarget;
 using cli::TemporaryKind;
@@ -138,8 +149,6 @@ TEST_P(OutputFileTest, StoppingSignalLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(Temporary, OutputFileTest,
                          ::testing::Values(TemporaryKind::kUnnamedWhereSupported,
                                            TemporaryKind::kNamed),
-                         [](const auto& info) {
-                           return info.param == TemporaryKind::kNamed ? "Named" : "Unnamed";
-                         });
+                         [](const auto& info) { return NameOf(info.param); });
 
 }  // namespace

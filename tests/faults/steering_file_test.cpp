@@ -141,6 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
 // or rewritten in place.
 enum class Replacement { kRename, kRewrite };
 
+const char* NameOf(Replacement r) { return r == Replacement::kRename ? "Renamed" : "Rewritten"; }
+void PrintTo(Replacement r, std::ostream* os) { *os << NameOf(r); }
+
 class ReplacedFile : public SteeringFileFault, public ::testing::WithParamInterface<Replacement> {};
 
 TEST_P(ReplacedFile, TakesEffectWithTheNextDate) {
@@ -163,7 +166,7 @@ TEST_P(ReplacedFile, TakesEffectWithTheNextDate) {
 INSTANTIATE_TEST_SUITE_P(Faults, ReplacedFile,
                          testing::Values(Replacement::kRename, Replacement::kRewrite),
                          [](const testing::TestParamInfo<Replacement>& info) {
-                           return info.param == Replacement::kRename ? "Renamed" : "Rewritten";
+                           return NameOf(info.param);
                          });
 
 TEST_F(SteeringFileFault, DirectoryCannotBeOpenedAsTheFile) {

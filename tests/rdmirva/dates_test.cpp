@@ -20,6 +20,17 @@ struct ItoACase {
   std::string out;
 };
 
+void PrintTo(const ItoACase& c, std::ostream* os) {
+  *os << "smalItoA(" << c.in << ", " << c.width << ") -> \"" << c.out << '"';
+}
+
+// "Of123In4", "OfMinus7In2".
+std::string ItoAName(const testing::TestParamInfo<ItoACase>& info) {
+  const int64_t in = info.param.in;
+  return std::string("Of") + (in < 0 ? "Minus" : "") + std::to_string(in < 0 ? -in : in) + "In" +
+         std::to_string(info.param.width);
+}
+
 class SmalItoA : public testing::TestWithParam<ItoACase> {};
 
 // Written between guard bytes, which must stay as they are.
@@ -39,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, SmalItoA,
                                          // value gives the characters 48 + its remainders.
                                          ItoACase{12345, 2, "45"}, ItoACase{10000, 4, "0000"},
                                          ItoACase{-7, 2, "0)"}, ItoACase{INT_MAX, 3, "647"},
-                                         ItoACase{INT_MIN, 1, "("}, ItoACase{5, 0, ""}));
+                                         ItoACase{INT_MIN, 1, "("}, ItoACase{5, 0, ""}),
+                         ItoAName);
 
 std::tm BrokenDown(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   std::tm tm{};
@@ -83,6 +95,8 @@ struct CompareCase {
   std::string comp;
   int32 result;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
 
 class CompareDates : public testing::TestWithParam<CompareCase> {};
 
@@ -130,6 +144,8 @@ struct PhaseCase {
   std::string max;
   int32 phase;
 };
+
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
 
 class Phases : public testing::TestWithParam<PhaseCase> {};
 

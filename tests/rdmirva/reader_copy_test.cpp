@@ -107,6 +107,8 @@ struct ProjectCase {
   std::size_t chosen;
 };
 
+void PrintTo(const ProjectCase& c, std::ostream* os) { *os << c.name; }
+
 class ProjectSearch : public testing::TestWithParam<ProjectCase> {};
 
 TEST_P(ProjectSearch, ChoosesFirstEntryOfTheNameElseTheFirstEntry) {
@@ -150,6 +152,8 @@ struct MissingEntryCase {
   std::string requested;
   int32 rc;
 };
+
+void PrintTo(const MissingEntryCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryNotReadWhole : public testing::TestWithParam<MissingEntryCase> {};
 
@@ -200,6 +204,8 @@ struct CountCase {
   std::string text;  // written from Ind_letzter_Eintr on, over the fields behind it
   int32 stored;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class RateCount : public testing::TestWithParam<CountCase> {};
 

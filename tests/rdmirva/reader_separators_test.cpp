@@ -23,6 +23,8 @@ struct ReplaceCase {
   int32 count;
 };
 
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+
 class MemReplace : public testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(MemReplace, TranslatesByFirstPositionInToken) {
@@ -54,6 +56,8 @@ struct SeparatorCase {
   std::string ONull;  // what the rate's s2 left
   int32 rc;           // whether the name, ended by its s1, matched
 };
+
+void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.name; }
 
 class SeparatorSet : public testing::TestWithParam<SeparatorCase> {};
 

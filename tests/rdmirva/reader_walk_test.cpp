@@ -38,6 +38,8 @@ struct VersionCase {
   int selected;  // index of the record taken, -1 for none
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
 class VersionWalk : public testing::TestWithParam<VersionCase> {};
 
 TEST_P(VersionWalk, SelectsFirstRecordOfRequestedVersion) {

@@ -95,6 +95,8 @@ struct HeaderCase {
   std::string RetCode;  // its fifth byte was 'Z' before the call
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class HeaderCheck : public Service, public testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(HeaderCheck, TestsVersionThenModuleName) {
@@ -138,6 +140,8 @@ struct LookupCase {
   int32 rc;
   const char* read;  // Iso_Code_Bw of the file read
 };
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
 class FileLookup : public Service, public testing::WithParamInterface<LookupCase> {};
 
@@ -211,6 +215,8 @@ struct PhaseCase {
   std::string flags;  // Land_W, EURO, Geb_Euro
   int32 count;        // Ind_letzter_Eintr afterwards
 };
+
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
 
 class PhaseOfBookingDate : public Service, public testing::WithParamInterface<PhaseCase> {};
 

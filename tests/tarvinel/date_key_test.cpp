@@ -18,6 +18,8 @@ struct KeyCase {
   bool names_date;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class DateKeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(DateKeyTest, CutsAsStrncpyWould) {
