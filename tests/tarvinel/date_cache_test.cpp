@@ -66,6 +66,8 @@ struct FileCase {
   bool other_project;  // the only project has another application name
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 class DerivedDate : public testing::TestWithParam<FileCase> {};
 
 TEST_P(DerivedDate, EqualsAFullLoadOfTheFile) {
