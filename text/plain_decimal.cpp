@@ -36,8 +36,34 @@ std::size_t PlainDecimalLength(const NumberParts& parts) {
 }
 
 char* WritePlainDecimal(char* out, const NumberParts& parts, char decimal) {
-  const PlainDigits d = PlainDigitsOf(parts);
   char* p = out;
+  const std::string_view digits = parts.integer;
+  if (parts.fraction.empty() && parts.exponent <= 0 && !digits.empty() &&
+      (digits[0] != '0' || digits.size() == 1)) {
+    // The form of the conversion's texts, written for every row of a
+    // ledger: digits without leading zeros and a count of decimals. The
+    // same text as below, in one step.
+    const auto decimals = static_cast<std::size_t>(-parts.exponent);
+    if (parts.negative) *p++ = '-';
+    if (decimals == 0) {
+      std::memcpy(p, digits.data(), digits.size());
+      return p + digits.size();
+    }
+    if (digits.size() <= decimals) {
+      *p++ = '0';
+      *p++ = decimal;
+      p = std::fill_n(p, decimals - digits.size(), '0');
+      std::memcpy(p, digits.data(), digits.size());
+      return p + digits.size();
+    }
+    const std::size_t whole = digits.size() - decimals;
+    std::memcpy(p, digits.data(), whole);
+    p += whole;
+    *p++ = decimal;
+    std::memcpy(p, digits.data() + whole, decimals);
+    return p + decimals;
+  }
+  const PlainDigits d = PlainDigitsOf(parts);
   auto put = [&p](std::string_view piece) {
     // An empty piece may have no data at all, which memcpy must not see.
     if (piece.empty()) return;

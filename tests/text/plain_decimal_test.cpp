@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 
 namespace {
@@ -62,6 +63,31 @@ TEST(PlainDecimal, AppendsWithinItsMeasuredLength) {
     text::AppendPlainDecimal(out, parts);
     EXPECT_LE(out.size() - 1, text::PlainDecimalLength(parts)) << input;
     EXPECT_EQ(out.substr(1), *text::PlainDecimal(input)) << input;
+  }
+}
+
+// Digits with a count of decimals, the conversion's form, give the text
+// of the same number written with a point, for every place of the point.
+TEST(PlainDecimal, DigitsAndDecimalsAsTheSameNumberWithAPoint) {
+  std::mt19937_64 random(2026);
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits = std::to_string(random() >> (random() % 64));
+    const std::size_t decimals = random() % 21;
+    text::NumberParts plain;
+    plain.negative = i % 2 == 0;
+    plain.integer = digits;
+    plain.exponent = -static_cast<int64>(decimals);
+    const std::size_t split = random() % (digits.size() + 1);
+    text::NumberParts pointed = plain;
+    pointed.integer = std::string_view(digits).substr(0, split);
+    pointed.fraction = std::string_view(digits).substr(split);
+    pointed.exponent = static_cast<int64>(pointed.fraction.size()) - static_cast<int64>(decimals);
+    if (pointed.fraction.empty()) continue;  // the same parts
+    std::string a;
+    std::string b;
+    text::AppendPlainDecimal(a, plain, ',');
+    text::AppendPlainDecimal(b, pointed, ',');
+    ASSERT_EQ(a, b) << digits << " with " << decimals << " decimals";
   }
 }
 
