@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #include "text/number_scan.h"
@@ -14,6 +15,25 @@ using Scan = text::NumberParts;
 // The exact value of a scanned number, if it has at most max_digits digits.
 ParseStatus Assemble(const Scan& scan, int max_digits, Decimal& out) {
   assert(max_digits >= 0 && max_digits <= kMaxPow10Of128);
+  if (scan.exponent == 0 && scan.integer.size() + scan.fraction.size() <= kMaxPow10Of64 &&
+      max_digits >= kMaxPow10Of64) {
+    // No exponent and few digits, as amounts are written: the digits in a
+    // word, the zeros behind the last decimal dropped. No more digits than
+    // the limit, so no count.
+    std::uint64_t coefficient = 0;
+    for (const char c : scan.integer)
+      coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
+    for (const char c : scan.fraction)
+      coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
+    auto decimals = static_cast<int32>(scan.fraction.size());
+    if (coefficient == 0) decimals = 0;
+    while (decimals > 0 && coefficient % 10 == 0) {
+      coefficient /= 10;
+      --decimals;
+    }
+    out = Decimal{scan.negative, coefficient, decimals};
+    return ParseStatus::kOk;
+  }
   // Mantissa digit k (integer digits first) stands at the power of ten
   // integer.size() - 1 - k + exponent.
   const std::size_t count = scan.integer.size() + scan.fraction.size();

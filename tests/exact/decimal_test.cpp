@@ -143,6 +143,33 @@ TEST(ParseDecimal, AnyTextIsReadOrRefused) {
   }
 }
 
+// A text with a point reads as the same coefficient and scale as its
+// digits with an exponent, leading and trailing zeros and all.
+TEST(ParseDecimal, PointAndExponentFormsAlike) {
+  constexpr char kDigits[] = "00001234567890";
+  std::mt19937 rng(15);
+  for (int n = 0; n < 100000; ++n) {
+    std::string digits(1 + rng() % 19, '0');
+    for (char& c : digits) c = kDigits[rng() % (sizeof kDigits - 1)];
+    const std::size_t point = rng() % (digits.size() + 1);
+    const std::string sign = n % 3 == 0 ? "-" : "";
+    std::string pointed = sign;
+    pointed.append(digits, 0, point).append(".").append(digits, point);
+    std::string with_exponent = sign;
+    with_exponent.append(digits).append("e-").append(std::to_string(digits.size() - point));
+    for (const int limit : {kMaxRateDigits, kMaxAmountDigits}) {
+      Decimal a;
+      Decimal b;
+      const ParseStatus status = exact::ParseDecimal(pointed, limit, a);
+      ASSERT_EQ(status, exact::ParseDecimal(with_exponent, limit, b)) << pointed;
+      if (status != ParseStatus::kOk) continue;
+      EXPECT_EQ(a.negative, b.negative) << pointed;
+      EXPECT_TRUE(a.coefficient == b.coefficient) << pointed;
+      EXPECT_EQ(a.scale, b.scale) << pointed;
+    }
+  }
+}
+
 struct PrefixCase {
   const char* text;
   ParseStatus status;
