@@ -10,24 +10,11 @@ namespace {
 constexpr int kLimbBits = 64;
 constexpr int kLimbs = 4;
 
-// 10^0 to 10^38.
-constexpr auto kPowers = [] {
-  std::array<uint128, kMaxPow10Of128 + 1> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
-
 }  // namespace
-
-uint128 Pow10(int n) {
-  assert(n >= 0 && n <= kMaxPow10Of128);
-  return kPowers[static_cast<std::size_t>(n)];
-}
 
 int DecimalDigits(uint128 x) {
   int digits = 0;
-  while (digits <= kMaxPow10Of128 && x >= kPowers[static_cast<std::size_t>(digits)]) ++digits;
+  while (digits <= kMaxPow10Of128 && x >= kPowersOfTen[static_cast<std::size_t>(digits)]) ++digits;
   return digits;
 }
 

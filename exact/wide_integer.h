@@ -3,6 +3,9 @@
 // the exact arithmetic, which never need more.
 #pragma once
 
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 namespace exact {
@@ -13,8 +16,19 @@ __extension__ typedef unsigned __int128 uint128;
 inline constexpr int kMaxPow10Of64 = 19;
 inline constexpr int kMaxPow10Of128 = 38;
 
-// 10^n, 0 <= n <= kMaxPow10Of128.
-uint128 Pow10(int n);
+// 10^0 to 10^38.
+inline constexpr auto kPowersOfTen = [] {
+  std::array<uint128, kMaxPow10Of128 + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// 10^n, 0 <= n <= kMaxPow10Of128. Inline: every exact step takes a few.
+inline uint128 Pow10(int n) {
+  assert(n >= 0 && n <= kMaxPow10Of128);
+  return kPowersOfTen[static_cast<std::size_t>(n)];
+}
 
 // Number of decimal digits of x (0 for 0).
 int DecimalDigits(uint128 x);
