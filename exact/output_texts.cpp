@@ -9,8 +9,8 @@
 namespace exact {
 namespace {
 
-constexpr char kSuffixDiff[] = "e-10";  // the longest suffix
-constexpr int kHundredthsDecimals = 2;
+constexpr char kSuffixDiff[] = "e-10";                   // the longest suffix
+[[maybe_unused]] constexpr int kHundredthsDecimals = 2;  // for the check below
 
 // A sign and the 39 digits of the largest 128-bit integer, a suffix and the
 // terminator.
