@@ -195,7 +195,8 @@ class Library:
             raise SelvaranError(code)
 
     def close(self) -> None:
-        """Closes the handle; a later conversion opens it again."""
+        """Closes the handle; a later conversion opens it again. Not while
+        another thread of the process converts on this Library."""
         with self._lock:
             if self._handle is not None:
                 self._dll.selvaran_close(self._handle)
