@@ -12,6 +12,8 @@
 #include "batch/chunk_converter.h"
 #include "batch/chunk_reader.h"
 #include "batch/csv_reader.h"
+#include "batch/header_names.h"
+#include "batch/pair_settlement.h"
 #include "batch/row_converter.h"
 #include "batch/steering_cache.h"
 #include "tarvinel/date_key.h"
@@ -33,6 +35,7 @@ TodayKey ResolveToday() {
 // What every chunk's conversion shares.
 struct RunContext {
   explicit RunContext(const std::string& steering_file) : cache(steering_file) {}
+  bool keep_errors = false;
   ColumnPlan plan;
   RowFormat format;
   SteeringCache cache;
@@ -50,6 +53,7 @@ struct Job {
   void Reuse() {
     chunk.bytes.clear();
     result.output.clear();
+    result.errors.clear();
     result.summary = Summary{};
     result.error.reset();
     done = false;
@@ -63,7 +67,7 @@ std::size_t HeldBytes(const Job& job) {
 
 void Convert(RunContext& run, RowConverter& rows, Job& job) {
   ConvertChunk(job.chunk.bytes, job.chunk.first_line, run.plan.width, run.format.delimiter, rows,
-               job.result);
+               job.result, run.keep_errors);
 }
 
 // Converter threads taking jobs in the order they come.
@@ -154,6 +158,10 @@ class OrderedWriter {
       outcome_.error = BatchError{0, "cannot write the output: " + output_.error()};
       return false;
     }
+    if (options_.errors != nullptr && !options_.errors->Write(job.result.errors)) {
+      outcome_.error = BatchError{0, "cannot write the failed rows: " + options_.errors->error()};
+      return false;
+    }
     outcome_.summary.Merge(job.result.summary);
     if (options_.progress) options_.progress(outcome_.summary.rows_read, job.chunk.end_offset);
     return true;
@@ -165,55 +173,134 @@ class OrderedWriter {
   BatchOutcome& outcome_;
 };
 
+// Text in UTF-16 or UTF-32, told by its byte order mark, which no byte of
+// it may be read as.
+std::optional<std::string> RefuseWideText(std::string_view bytes) {
+  const char* name = bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))   ? "UTF-32LE"
+                     : bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)) ? "UTF-32BE"
+                     : bytes.starts_with("\xFF\xFE")                          ? "UTF-16LE"
+                     : bytes.starts_with("\xFE\xFF")                          ? "UTF-16BE"
+                                                                              : nullptr;
+  if (name == nullptr) return std::nullopt;
+  return std::string("the input is ") + name +
+         " (its byte order mark says so), which is not read; convert it first, e.g. iconv -f " +
+         name + " -t UTF-8 ledger.csv > ledger-utf8.csv";
+}
+
+// The delimiter of a header line: the candidate standing most often
+// outside quotes, the first of them in this order on a tie; ',' when none
+// stands.
+char FindDelimiter(std::string_view text, const LedgerForm& ledger) {
+  constexpr char kCandidates[] = {',', ';', '\t', '|'};
+  std::size_t counts[sizeof kCandidates] = {};
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '\n') break;
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    for (std::size_t i = 0; i < sizeof kCandidates; ++i) counts[i] += c == kCandidates[i];
+  }
+  char best = ',';
+  std::size_t most = 0;
+  for (std::size_t i = 0; i < sizeof kCandidates; ++i) {
+    const char c = kCandidates[i];
+    if (c == ledger.decimal || ledger.thousands == std::string_view(&c, 1)) continue;
+    if (counts[i] > most) {
+      most = counts[i];
+      best = c;
+    }
+  }
+  if (most == 0 && best == ledger.decimal) best = ';';
+  return best;
+}
+
 // Reads the header row from the first chunk, plans the columns, writes the
 // output header and leaves the chunk holding the records behind it.
 std::optional<BatchError> StartRun(ChunkReader& reader, Chunk& first, ByteSink& output,
-                                   const BatchOptions& options, RunContext& run) {
+                                   const BatchOptions& options, RunContext& run,
+                                   BatchOutcome& outcome) {
   if (!reader.Next(first)) {
     if (reader.error()) return FromCsv(*reader.error());
     return BatchError{0, "the input is empty: it needs a header row"};
   }
   const std::string_view bytes = first.bytes;
-  if (bytes.starts_with("\n") || bytes.starts_with("\r\n")) {
-    return BatchError{first.first_line, "the first line is empty: it must be the header row"};
+  if (auto refused = RefuseWideText(bytes)) return BatchError{0, *refused};
+  // The lines above the header pass through as they stand.
+  std::size_t header_start = 0;
+  for (std::size_t n = 0; n < options.skip_rows; ++n) {
+    const std::size_t end = bytes.find('\n', header_start);
+    if (end == std::string_view::npos) {
+      return BatchError{0, "the input has fewer than " + std::to_string(options.skip_rows) +
+                               " lines above a header (--skip-rows)"};
+    }
+    header_start = end + 1;
   }
-  CsvParser parser(bytes, options.delimiter, first.first_line);
+  const int64 header_line = first.first_line + static_cast<int64>(options.skip_rows);
+  const std::string_view rest = bytes.substr(header_start);
+  if (rest.starts_with("\n") || rest.starts_with("\r\n")) {
+    return BatchError{header_line, options.skip_rows == 0
+                                       ? "the first line is empty: it must be the header row"
+                                       : "the line below --skip-rows is empty: it must be the "
+                                         "header row"};
+  }
+  char delimiter = options.delimiter;
+  if (delimiter == '\0') {
+    delimiter = FindDelimiter(rest, options.ledger);
+    outcome.delimiter_found = true;
+  }
+  outcome.delimiter = delimiter;
+  CsvParser parser(rest, delimiter, header_line);
   CsvRecord header;
   if (!parser.Next(header)) {
     if (parser.error()) return FromCsv(*parser.error());
     return BatchError{first.first_line, "no header row"};
   }
 
-  std::vector<std::string> names;
+  std::vector<std::string> fields;
   std::string scratch;
-  for (const CsvField& field : header.fields) names.emplace_back(FieldValue(field, scratch));
-  if (auto problem = PlanColumns(names, options.columns, run.plan)) {
+  for (const CsvField& field : header.fields) fields.emplace_back(FieldValue(field, scratch));
+  std::string why;
+  const std::optional<std::vector<std::string>> names = DecodeNames(fields, options.encoding, why);
+  if (!names) return BatchError{header.line, why};
+  if (auto problem = PlanColumns(*names, options.columns, run.plan)) {
     return BatchError{header.line, *problem};
   }
-  if (options.path == ConversionPath::kAudit) {
-    for (const char* added : kAuditColumns) {
-      if (std::find(names.begin(), names.end(), added) != names.end()) {
+  const auto& audit_columns =
+      options.path == ConversionPath::kAuditExact ? kAuditDoubleColumns : kAuditColumns;
+  if (IsAudit(options.path)) {
+    for (const char* added : audit_columns) {
+      if (std::find(names->begin(), names->end(), added) != names->end()) {
         return BatchError{header.line, std::string("the header already has a column \"") + added +
                                            "\", which the audit adds; rename it first"};
       }
     }
   }
-  run.format.delimiter = options.delimiter;
+  run.format.delimiter = delimiter;
   run.format.path = options.path;
+  run.format.ledger = options.ledger;
   // Output lines end as the header's; a header alone without one gets LF.
   if (!header.line_end.empty()) run.format.line_end = std::string(header.line_end);
 
   std::string text;
   if (reader.byte_order_mark()) text.append(kByteOrderMark);
+  text.append(bytes.substr(0, header_start));
   text.append(header.raw);
-  for (const char* added : kAddedColumns) text.append(1, options.delimiter).append(added);
-  if (options.path == ConversionPath::kAudit) {
-    for (const char* added : kAuditColumns) text.append(1, options.delimiter).append(added);
+  for (const char* added : kAddedColumns) text.append(1, delimiter).append(added);
+  if (IsAudit(options.path)) {
+    for (const char* added : audit_columns) text.append(1, delimiter).append(added);
   }
   text.append(run.format.line_end);
   if (!output.Write(text)) return BatchError{0, "cannot write the output: " + output.error()};
+  if (options.errors != nullptr) {
+    std::string errors = "line";
+    errors.append(1, delimiter).append("code").append(1, delimiter).append("message");
+    errors.append(1, delimiter).append(header.raw).append(run.format.line_end);
+    if (!options.errors->Write(errors)) {
+      return BatchError{0, "cannot write the failed rows: " + options.errors->error()};
+    }
+  }
 
-  first.bytes.erase(0, parser.offset());
+  first.bytes.erase(0, header_start + parser.offset());
   first.first_line = parser.line();
   return std::nullopt;
 }
@@ -294,22 +381,56 @@ bool IsUsableDelimiter(char delimiter) {
   return delimiter != '\0' && std::strchr("\"\r\n0123456789.+-eE", delimiter) == nullptr;
 }
 
-BatchOutcome RunBatch(ByteSource& input, ByteSink& output, const BatchOptions& options) {
-  BatchOutcome outcome;
-  if (!IsUsableDelimiter(options.delimiter)) {
-    outcome.error =
-        BatchError{0, "the delimiter cannot be a quote, a line break or a character of a number"};
-    return outcome;
+namespace {
+
+// Where the last `count` records of the text begin (empty lines are no
+// records); npos when it has no more records than `before` and count.
+std::size_t FooterStart(std::string_view text, std::size_t before, std::size_t count) {
+  std::vector<std::size_t> starts;
+  bool quoted = false;
+  bool at_start = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (at_start && c != '\n' && c != '\r') {
+      starts.push_back(i);
+      at_start = false;
+    }
+    if (c == '"') quoted = !quoted;
+    if (c == '\n' && !quoted) at_start = true;
   }
-  RunContext run(options.steering_file);
-  run.today = ResolveToday();
+  if (starts.size() <= before + count) return std::string_view::npos;
+  return starts[starts.size() - count];
+}
+
+// The records of the footer with the added columns empty.
+bool WriteFooter(std::string_view footer, const RunContext& run, char delimiter, ByteSink& output) {
+  CsvParser parser(footer, delimiter, 1);
+  CsvRecord record;
+  std::string text;
+  const std::size_t added = std::size(kAddedColumns) + (IsAudit(run.format.path) ? 3 : 0);
+  while (parser.Next(record)) {
+    if (record.fields.empty()) {
+      text.append(record.line_end);
+      continue;
+    }
+    text.append(record.raw);
+    if (record.fields.size() < run.plan.width) {
+      text.append(run.plan.width - record.fields.size(), delimiter);
+    }
+    text.append(added, delimiter);
+    text.append(run.format.line_end);
+  }
+  return output.Write(text);
+}
+
+void RunRecords(ByteSource& input, ByteSink& output, const BatchOptions& options, RunContext& run,
+                BatchOutcome& outcome) {
   ChunkReader reader(input, options.chunk_bytes, options.max_record_bytes);
   auto first = std::make_unique<Job>();
-  if (auto error = StartRun(reader, first->chunk, output, options, run)) {
+  if (auto error = StartRun(reader, first->chunk, output, options, run, outcome)) {
     outcome.error = std::move(error);
-    return outcome;
+    return;
   }
-
   OrderedWriter writer(output, options, outcome);
   if (options.jobs <= 1) {
     RunOnCallerThread(reader, *first, run, writer);
@@ -318,6 +439,60 @@ BatchOutcome RunBatch(ByteSource& input, ByteSink& output, const BatchOptions& o
   }
   // A read error ends the chunks early; the rows before it are written.
   if (!outcome.error && reader.error()) outcome.error = FromCsv(*reader.error());
+}
+
+}  // namespace
+
+BatchOutcome RunBatch(ByteSource& input, ByteSink& output, const BatchOptions& options) {
+  BatchOutcome outcome;
+  if (options.delimiter != '\0' && !IsUsableDelimiter(options.delimiter)) {
+    outcome.error =
+        BatchError{0, "the delimiter cannot be a quote, a line break or a character of a number"};
+    return outcome;
+  }
+  RunContext run(options.steering_file);
+  run.today = ResolveToday();
+  run.keep_errors = options.errors != nullptr;
+  if (options.skip_footer == 0) {
+    RunRecords(input, output, options, run, outcome);
+  } else {
+    // The records at the end are known only at the end: the ledger is
+    // read whole, and its footer set aside.
+    std::string all;
+    char piece[1 << 16];
+    for (;;) {
+      const std::ptrdiff_t n = input.Read(piece, sizeof piece);
+      if (n < 0) {
+        outcome.error = BatchError{0, "cannot read the input: " + input.error()};
+        return outcome;
+      }
+      if (n == 0) break;
+      all.append(piece, static_cast<std::size_t>(n));
+    }
+    const std::size_t cut = FooterStart(all, options.skip_rows + 1, options.skip_footer);
+    if (cut == std::string_view::npos) {
+      outcome.error = BatchError{0, "the input has no more records below its header than the " +
+                                        std::to_string(options.skip_footer) + " of --skip-footer"};
+      return outcome;
+    }
+    const std::string footer = all.substr(cut);
+    all.resize(cut);
+    StringSource body(std::move(all));
+    RunRecords(body, output, options, run, outcome);
+    if (!outcome.error && !WriteFooter(footer, run, outcome.delimiter, output)) {
+      outcome.error = BatchError{0, "cannot write the output: " + output.error()};
+    }
+  }
+  if (!outcome.error) {
+    SettleTotals(outcome.summary, options.ledger.rounding);
+    const char d = outcome.delimiter;
+    outcome.summary.how =
+        std::string("delimiter ") +
+        (d == '\t' ? std::string("tab") : "'" + std::string(1, d) + "'") +
+        (outcome.delimiter_found ? " (found from the header)" : "") + ", engine " +
+        (IsExactFirst(options.path) ? "exact" : "double") + ", rounding " +
+        (options.ledger.rounding == exact::Rounding::kBgPayments ? "bg-payments" : "half-away");
+  }
   return outcome;
 }
 

@@ -12,6 +12,7 @@
 #include "batch/byte_stream.h"
 #include "batch/columns.h"
 #include "batch/exact_row.h"
+#include "batch/row_request.h"
 #include "batch/summary.h"
 #include "rdmirva/types.h"
 
@@ -22,7 +23,21 @@ inline constexpr std::size_t kDefaultMaxRecordBytes = std::size_t{8} << 20;
 inline constexpr std::size_t kDefaultMaxBytesInFlight = std::size_t{64} << 20;
 
 struct BatchOptions {
+  // '\0': the one of , ; tab | that the header line holds most often
+  // (never the decimal character or the grouping separator).
   char delimiter = ',';
+  // Numbers, dates and rounding of the ledger.
+  LedgerForm ledger;
+  // Lines above the header, passed through; records at the end (totals
+  // rows), passed through with the added columns empty, not counted.
+  std::size_t skip_rows = 0;
+  std::size_t skip_footer = 0;
+  // The encoding of the header's names (an iconv name; empty: UTF-8). The
+  // bytes of the file pass unchanged whatever it is.
+  std::string encoding;
+  // Where every failed row goes as CSV (line, code, message, its fields);
+  // none when null.
+  ByteSink* errors = nullptr;
   ColumnChoices columns;
   // Threads that convert; 1 converts on the caller's thread. Chunks in
   // flight, read but not yet written, are at most twice as many, and hold
@@ -49,7 +64,9 @@ struct BatchError {
 std::string Describe(const BatchError& error);
 
 struct BatchOutcome {
-  Summary summary;  // of the rows written
+  Summary summary;               // of the rows written
+  char delimiter = ',';          // the one the run used
+  bool delimiter_found = false;  // found from the header line
   std::optional<BatchError> error;
 };
 

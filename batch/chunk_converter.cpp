@@ -10,7 +10,7 @@ constexpr std::size_t kOutputSlack = 2;
 }  // namespace
 
 void ConvertChunk(std::string_view bytes, int64 first_line, std::size_t width, char delimiter,
-                  RowConverter& rows, ChunkResult& result) {
+                  RowConverter& rows, ChunkResult& result, bool keep_errors) {
   result.output.reserve(bytes.size() * kOutputSlack);
   CsvParser parser(bytes, delimiter, first_line);
   CsvRecord record;
@@ -21,7 +21,7 @@ void ConvertChunk(std::string_view bytes, int64 first_line, std::size_t width, c
                                                " fields, the header " + std::to_string(width)};
       break;
     }
-    rows.Convert(record, result.output, result.summary);
+    rows.Convert(record, result.output, result.summary, keep_errors ? &result.errors : nullptr);
   }
   rows.TakeTotals(result.summary);
   if (!result.error) result.error = parser.error();

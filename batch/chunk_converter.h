@@ -14,6 +14,7 @@ namespace batch {
 
 struct ChunkResult {
   std::string output;
+  std::string errors;  // the failed rows as CSV, when the run keeps them
   Summary summary;
   // Malformed text, or a row with more fields than the header: the run
   // stops there.
@@ -21,6 +22,6 @@ struct ChunkResult {
 };
 
 void ConvertChunk(std::string_view bytes, int64 first_line, std::size_t width, char delimiter,
-                  RowConverter& rows, ChunkResult& result);
+                  RowConverter& rows, ChunkResult& result, bool keep_errors = false);
 
 }  // namespace batch

@@ -45,7 +45,8 @@ struct ColumnPlan {
   std::size_t width = 0;  // fields of the header
 };
 
-// Finds the chosen columns in the header. Returns an error text when a
+// Finds the chosen columns in the header (its names in UTF-8), matching
+// names without regard to case and surrounding blanks. Returns an error text when a
 // required column is missing, a chosen name stands in the header more than
 // once, or the header already has one of the added columns.
 std::optional<std::string> PlanColumns(const std::vector<std::string>& header,

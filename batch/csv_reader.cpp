@@ -125,22 +125,22 @@ bool CsvParser::Next(CsvRecord& record) {
   if (error_) return false;
   const std::size_t size = text_.size();
   const char* data = text_.data();
-  // Empty lines carry no record.
-  while (position_ < size) {
-    if (data[position_] == kLineFeed) {
-      ++position_;
-    } else if (data[position_] == kCarriageReturn && position_ + 1 < size &&
-               data[position_ + 1] == kLineFeed) {
-      position_ += 2;
-    } else {
-      break;
-    }
-    ++line_;
-  }
   if (position_ >= size) return false;
-
   record.fields.clear();
   record.line = line_;
+  // An empty line is a record without fields.
+  const std::size_t empty_end = data[position_] == kLineFeed ? 1
+                                : data[position_] == kCarriageReturn && position_ + 1 < size &&
+                                        data[position_ + 1] == kLineFeed
+                                    ? 2
+                                    : 0;
+  if (empty_end != 0) {
+    record.raw = text_.substr(position_, 0);
+    record.line_end = text_.substr(position_, empty_end);
+    position_ += empty_end;
+    ++line_;
+    return true;
+  }
   if (NextPlain(record)) return true;
   record.fields.clear();
   const std::size_t start = position_;

@@ -45,7 +45,7 @@ struct CsvError {
 };
 
 // Reads the records of a text that begins at the start of a record.
-// Lines without any character are no records and are skipped.
+// A line without any character is a record without fields.
 class CsvParser {
  public:
   CsvParser(std::string_view text, char delimiter, int64 first_line);

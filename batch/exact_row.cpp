@@ -44,14 +44,18 @@ int32 ExactRowConverter::Prepare(const tarvinel::LoadedData& data, const text::N
   if (code == Rc0000) code = ReadExactRate(rate_from, inputs.rate1);
   if (code == Rc0000) code = ReadExactRate(rate_to, inputs.rate2);
   if (code != Rc0000) return code;
+  inputs.rates = &RatesOf(data);
+  return Rc0000;
+}
+
+const exact::ExactRates& ExactRowConverter::RatesOf(const tarvinel::LoadedData& data) {
   if (&data != last_data_) {
     std::unique_ptr<exact::ExactRates>& rates = rates_[&data];
     if (!rates) rates = std::make_unique<exact::ExactRates>(data.block);
     last_data_ = &data;
     last_rates_ = rates.get();
   }
-  inputs.rates = last_rates_;
-  return Rc0000;
+  return *last_rates_;
 }
 
 int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* from,
@@ -63,7 +67,7 @@ int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* f
   const int32 code = Prepare(data, amount, rate_from, rate_to, in);
   if (code != Rc0000) return code;
   return exact::ConvertExact(*in.rates, from, in.amount, to, in.rate1, in.rate2, amount_out,
-                             round_diff);
+                             round_diff, rounding_);
 }
 
 int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* from,
@@ -76,7 +80,7 @@ int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* f
   const int32 code = Prepare(data, amount, rate_from, rate_to, in);
   if (code != Rc0000) return code;
   return exact::ConvertExact(*in.rates, from, in.amount, to, in.rate1, in.rate2, amount_out,
-                             round_diff);
+                             round_diff, rounding_);
 }
 
 }  // namespace batch

@@ -16,6 +16,10 @@ enum RowCode : int32 {
   // The exact path (--exact, --audit) only.
   kAmountTooManyDigits = 704,  // the amount has more digits than the exact arithmetic holds
   kRateTooManyDigits = 705,    // a market rate has more digits than it holds
+  kDateNotValid = 706,         // the date does not match the format or is no calendar date
+  kCodeNotLetters = 707,       // a currency code is not three letters
+  kRateNotUsable = 708,        // a market rate the row uses is negative or not finite
+  kRoundingNotForPair = 709,   // the chosen rounding rule does not cover the row's pair
 };
 
 struct RowCodeInfo {
@@ -36,7 +40,25 @@ inline constexpr RowCodeInfo kRowCodes[] = {
     {kRateTooManyDigits, "Batch_RateTooManyDigits",
      "exact path: a market rate has more than 19 digits (integer digits from the first "
      "non-zero one, decimals to the last non-zero one)"},
+    {kDateNotValid, "Batch_DateNotValid",
+     "the date does not match the date format or is no calendar date"},
+    {kCodeNotLetters, "Batch_CodeNotLetters",
+     "a currency code is not three letters (blanks around it and the case do not count)"},
+    {kRateNotUsable, "Batch_RateNotUsable",
+     "a market rate the row's conversion uses is negative or not finite (0 means no rate)"},
+    {kRoundingNotForPair, "Batch_RoundingNotForPair",
+     "the chosen rounding rule does not cover the row's currency pair"},
 };
+
+// What any code a row can get means, in plain words; "" for a code nobody
+// gives.
+constexpr const char* RowCodeMeaning(int32 code) {
+  for (const RowCodeInfo& info : kRowCodes) {
+    if (info.code == code) return info.meaning;
+  }
+  if (const ReturnCodeInfo* info = FindReturnCode(code)) return info->meaning;
+  return "";
+}
 
 // The name of any code a row can get, the library's included; "unknown"
 // for a code nobody gives.

@@ -5,14 +5,54 @@
 #include "batch/column_writer.h"
 #include "batch/number_text.h"
 #include "batch/row_codes.h"
+#include "exact/exact_conversion.h"
 #include "rdmirva/return_codes.h"
 #include "tarvinel/conversion.h"
+#include "tarvinel/selection.h"
 
 namespace batch {
 
 RowConverter::RowConverter(const ColumnPlan& plan, const RowFormat& format, SteeringCache& cache,
                            const TodayKey& today)
-    : plan_(plan), format_(format), reader_(plan, format.path, today), dates_(cache) {}
+    : plan_(plan),
+      format_(format),
+      reader_(plan, format.path, today, format.ledger),
+      dates_(cache),
+      exact_(format.ledger.rounding) {}
+
+namespace {
+
+// Whether a selection uses the source's (rate1) or the target's (rate2)
+// market rate.
+bool UsesRateFrom(int16 selection) {
+  return selection == tarvinel::kOtherToEuro || selection == tarvinel::kOtherToFixed ||
+         selection == tarvinel::kOtherToOther;
+}
+bool UsesRateTo(int16 selection) {
+  return selection == tarvinel::kEuroToOther || selection == tarvinel::kFixedToOther ||
+         selection == tarvinel::kOtherToOther;
+}
+
+bool Unusable(double rate, bool huge, bool exact) { return rate < 0.0 || (huge && !exact); }
+
+}  // namespace
+
+void RowConverter::AppendErrorRow(const CsvRecord& record, int32 code, std::string& errors) const {
+  const char d = format_.delimiter;
+  errors += std::to_string(record.line);
+  errors += d;
+  errors += std::to_string(code);
+  errors += d;
+  errors += '"';
+  for (const char* c = RowCodeMeaning(code); *c != '\0'; ++c) {
+    if (*c == '"') errors += '"';
+    errors += *c;
+  }
+  errors += '"';
+  errors += d;
+  errors.append(record.raw);
+  errors.append(format_.line_end);
+}
 
 void RowConverter::Run(const RowRequest& request, RowResult& row) {
   row.code = request.code;
@@ -23,20 +63,41 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
     return;
   }
   row.phase = date.phase;
+  row.data = date.data;
+  const bool exact_first = IsExactFirst(format_.path);
+  const int16 selection = exact::SelectionOf(exact_.RatesOf(*date.data), request.from, request.to);
+  if ((UsesRateFrom(selection) &&
+       Unusable(request.rate_from, request.rate_from_huge, exact_first)) ||
+      (UsesRateTo(selection) && Unusable(request.rate_to, request.rate_to_huge, exact_first))) {
+    row.code = kRateNotUsable;
+    return;
+  }
+  row.fixed_rates = !UsesRateFrom(selection) && !UsesRateTo(selection);
+  auto convert_exact = [&](char(&amount)[tarvinel::kOutputTextSize],
+                           char(&round_diff)[tarvinel::kOutputTextSize]) {
+    return exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
+                          request.rate_from_text, request.rate_to_text, amount, round_diff);
+  };
+  auto convert_double = [&](char(&amount)[tarvinel::kOutputTextSize],
+                            char(&round_diff)[tarvinel::kOutputTextSize]) {
+    // An amount beyond a double's range is not one for the double path.
+    if (request.amount.status == NumberStatus::kOutOfRange) return int32{Rc02_NichtDarstellbar};
+    return int32{tarvinel::ConvertLoaded(*date.data, request.from, request.amount.value, request.to,
+                                         request.rate_from, request.rate_to, amount, round_diff)};
+  };
   if (format_.path == ConversionPath::kExact) {
+    // The exact results alone stay decimals, written without a text between.
     row.code = exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
                               request.rate_from_text, request.rate_to_text, row.amount_value,
                               row.round_diff_value);
     row.as_values = true;
   } else {
-    row.code =
-        tarvinel::ConvertLoaded(*date.data, request.from, request.amount.value, request.to,
-                                request.rate_from, request.rate_to, row.amount, row.round_diff);
+    row.code = exact_first ? convert_exact(row.amount, row.round_diff)
+                           : convert_double(row.amount, row.round_diff);
   }
-  if (format_.path == ConversionPath::kAudit) {
-    row.exact_code = exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
-                                    request.rate_from_text, request.rate_to_text, row.exact_amount,
-                                    row.exact_round_diff);
+  if (IsAudit(format_.path)) {
+    row.exact_code = exact_first ? convert_double(row.exact_amount, row.exact_round_diff)
+                                 : convert_exact(row.exact_amount, row.exact_round_diff);
     row.exact_diff = !IsTextRefusal(row.exact_code);
     row.compared = true;
   }
@@ -44,7 +105,13 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   row.diff = !IsTextRefusal(row.code);
 }
 
-void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& summary) {
+void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& summary,
+                           std::string* errors) {
+  if (record.fields.empty()) {
+    // An empty line stays, so that the lines of input and output match.
+    out.append(record.line_end);
+    return;
+  }
   const RowRequest& request = reader_.Read(record);
   RowResult row;
   Run(request, row);
@@ -60,7 +127,7 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   char converted_digits[kDecimalDigitsRoom];
   char diff_digits[kDecimalDigitsRoom];
   {
-    ColumnWriter columns(out, format_.delimiter);
+    ColumnWriter columns(out, format_.delimiter, format_.ledger.decimal);
     if (!row.converted) {
       columns.Empty();
     } else if (row.as_values) {
@@ -77,7 +144,7 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
     }
     columns.Character(row.phase);
     columns.Code(row.code);
-    if (format_.path == ConversionPath::kAudit) {
+    if (IsAudit(format_.path)) {
       // A row that never reached the conversions has the same code on both paths.
       DecimalParts parts;
       if (row.compared && row.exact_code == Rc0000) {
@@ -95,7 +162,7 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   }
   out.append(format_.line_end);
 
-  summary.audited = summary.audited || format_.path == ConversionPath::kAudit;
+  summary.audited = summary.audited || IsAudit(format_.path);
   if (row.compared) {
     AuditCounts& audit = summary.audit[PairKey(request.from, request.to)];
     ++audit.rows;
@@ -106,7 +173,8 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
 
   ++summary.rows_read;
   if (!row.converted) {
-    ++summary.failures[row.code];
+    summary.Fail(row.code, record.line);
+    if (errors != nullptr) AppendErrorRow(record, row.code, *errors);
     return;
   }
   ++summary.rows_converted;
@@ -115,6 +183,12 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   pair.amount.Add(request.amount.parts);
   pair.converted.Add(converted);
   pair.round_diff.Add(diff);
+  if (row.fixed_rates) {
+    ++pair.fixed_rows;
+    pair.fixed_amount.Add(request.amount.parts);
+    pair.fixed_converted.Add(converted);
+    if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
+  }
 }
 
 PairTotals& RowConverter::TotalsOf(std::uint64_t pair) {

@@ -23,8 +23,10 @@ namespace batch {
 struct RowFormat {
   char delimiter = ',';
   std::string line_end = "\n";
-  // Which arithmetic fills the added columns; an audit adds kAuditColumns.
+  // Which arithmetic fills the added columns; an audit adds the other's.
   ConversionPath path = ConversionPath::kDouble;
+  // Numbers, dates and rounding of the ledger.
+  LedgerForm ledger;
 };
 
 // Converts the rows of one thread; not shared between threads.
@@ -37,7 +39,10 @@ class RowConverter {
   // record has at most plan.width fields; a shorter one is padded with
   // empty fields and fails with kFieldsMissing. The control totals of the
   // pairs are kept aside until TakeTotals.
-  void Convert(const CsvRecord& record, std::string& out, Summary& summary);
+  // A failed row is also appended to errors, when given, as a CSV row:
+  // line, code, message, then the record's fields.
+  void Convert(const CsvRecord& record, std::string& out, Summary& summary,
+               std::string* errors = nullptr);
 
   // Adds the control totals of the rows converted since the last call to
   // summary, and starts afresh.
@@ -45,6 +50,7 @@ class RowConverter {
 
  private:
   void Run(const RowRequest& request, RowResult& result);
+  void AppendErrorRow(const CsvRecord& record, int32 code, std::string& errors) const;
   PairTotals& TotalsOf(std::uint64_t pair);
 
   const ColumnPlan& plan_;

@@ -5,7 +5,6 @@
 
 #include "batch/row_codes.h"
 #include "rdmirva/return_codes.h"
-#include "tarvinel/date_key.h"
 
 namespace batch {
 namespace {
@@ -22,21 +21,34 @@ void CutText(std::string_view value, char (&out)[N]) {
   for (std::size_t i = 0; i < n && value[i] != '\0'; ++i) out[i] = value[i];
 }
 
-// A market-rate field: empty means no rate, 0.
-int32 ReadRate(std::string_view text, double& rate) {
-  rate = 0.0;
-  if (text.empty()) return Rc0000;
-  const ParsedNumber parsed = ParseNumber(text);
-  if (parsed.status == NumberStatus::kNotNumber) return kRateNotNumber;
-  if (parsed.status == NumberStatus::kOutOfRange) return Rc02_NichtDarstellbar;
-  rate = parsed.value;
-  return Rc0000;
+// Blanks around a code do not count, nor the case of its letters.
+bool ReadCode(std::string_view field, CodeText& code) {
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  std::memset(code, 0, sizeof code);
+  if (field.size() != sizeof code - 1) return false;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c >= 'a' && c <= 'z') {
+      code[i] = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      code[i] = c;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
-RowReader::RowReader(const ColumnPlan& plan, ConversionPath path, const TodayKey& today)
-    : plan_(plan), path_(path) {
+RowReader::RowReader(const ColumnPlan& plan, ConversionPath path, const TodayKey& today,
+                     const LedgerForm& form)
+    : plan_(plan), path_(path), form_(form) {
+  numbers_.decimal = form.decimal;
+  numbers_.thousands = form_.thousands;
+  numbers_.accounting_negatives = true;
+  numbers_.surrounding_blanks = true;
   if (today) {
     CutText(*today, today_);
     has_today_ = true;
@@ -49,6 +61,30 @@ std::string_view RowReader::Value(const CsvRecord& record, const RowInput& input
   return FieldValue(record.fields[input.field], scratch);
 }
 
+std::string_view RowReader::PlainNumber(std::string_view field, std::string& plain) const {
+  text::NumberParts parts;
+  // Most fields are plain already and pass as they stand.
+  if (numbers_.decimal == '.' && text::ScanNumber(field, parts)) return field;
+  if (!text::ScanNumber(field, parts, numbers_)) return {};
+  plain.resize(text::NumberTextLength(parts));
+  plain.resize(static_cast<std::size_t>(text::WriteNumberText(plain.data(), parts) - plain.data()));
+  return plain;
+}
+
+// A market-rate field: empty means no rate, 0.
+int32 RowReader::ReadRate(std::string_view field, std::string& plain, std::string_view& text,
+                          double& rate, bool& huge) const {
+  rate = 0.0;
+  text = {};
+  if (field.empty()) return Rc0000;
+  text = PlainNumber(field, plain);
+  const ParsedNumber parsed = ParseNumber(text);
+  if (parsed.status == NumberStatus::kNotNumber) return kRateNotNumber;
+  huge = parsed.status == NumberStatus::kOutOfRange;
+  rate = parsed.value;
+  return Rc0000;
+}
+
 const RowRequest& RowReader::Read(const CsvRecord& record) {
   RowRequest& row = request_;
   row = RowRequest{};
@@ -58,9 +94,9 @@ const RowRequest& RowReader::Read(const CsvRecord& record) {
   }
   // A number beyond a double's range has more digits than the exact path
   // holds, which it tells by its own code.
-  const bool exact_only = path_ == ConversionPath::kExact;
-  row.amount_text = Value(record, plan_.amount, scratch_[0]);
-  if (exact_only) {
+  const bool exact_only = IsExactFirst(path_);
+  row.amount_text = PlainNumber(Value(record, plan_.amount, scratch_[0]), plain_[0]);
+  if (path_ == ConversionPath::kExact) {
     // The exact path reads the parts alone: no double to compute.
     if (SplitDecimal(row.amount_text, row.amount.parts)) row.amount.status = NumberStatus::kOk;
   } else {
@@ -72,16 +108,31 @@ const RowRequest& RowReader::Read(const CsvRecord& record) {
                                                              : int32{Rc02_NichtDarstellbar};
     return row;
   }
-  row.rate_from_text = Value(record, plan_.rate_from, scratch_[1]);
-  row.rate_to_text = Value(record, plan_.rate_to, scratch_[2]);
-  row.code = ReadRate(row.rate_from_text, row.rate_from);
-  if (row.code == Rc0000) row.code = ReadRate(row.rate_to_text, row.rate_to);
-  if (exact_only && row.code == Rc02_NichtDarstellbar) row.code = Rc0000;
+  row.code = ReadRate(Value(record, plan_.rate_from, scratch_[1]), plain_[1], row.rate_from_text,
+                      row.rate_from, row.rate_from_huge);
+  if (row.code == Rc0000) {
+    row.code = ReadRate(Value(record, plan_.rate_to, scratch_[2]), plain_[2], row.rate_to_text,
+                        row.rate_to, row.rate_to_huge);
+  }
   if (row.code != Rc0000) return row;
 
-  CutText(Value(record, plan_.from, scratch_[3]), row.from);
-  CutText(Value(record, plan_.to, scratch_[4]), row.to);
-  if (!tarvinel::CutDateKey(Value(record, plan_.date, scratch_[5]), row.date)) {
+  if (!ReadCode(Value(record, plan_.from, scratch_[3]), row.from) ||
+      !ReadCode(Value(record, plan_.to, scratch_[4]), row.to)) {
+    row.code = kCodeNotLetters;
+    return row;
+  }
+  if (form_.rounding == exact::Rounding::kBgPayments &&
+      (std::strcmp(row.from, kPaymentsFrom) != 0 || std::strcmp(row.to, kPaymentsTo) != 0)) {
+    row.code = kRoundingNotForPair;
+    return row;
+  }
+  const DateReading date =
+      ReadDate(Value(record, plan_.date, scratch_[5]), form_.date_format, row.date);
+  if (date == DateReading::kRefused) {
+    row.code = kDateNotValid;
+    return row;
+  }
+  if (date == DateReading::kToday) {
     if (!has_today_) {
       row.code = Rc03_ZeitFehler;
       return row;

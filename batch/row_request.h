@@ -9,17 +9,35 @@
 
 #include "batch/columns.h"
 #include "batch/csv_reader.h"
+#include "batch/date_format.h"
 #include "batch/exact_row.h"
 #include "batch/number_text.h"
 #include "batch/steering_cache.h"
 #include "batch/summary.h"
+#include "exact/output_texts.h"
 #include "rdmirva/types.h"
+#include "text/number_scan.h"
 
 namespace batch {
 
 // The load key of the rows that name no date, or nullopt when the local
 // date could not be had (such rows get code 490).
 using TodayKey = std::optional<std::string>;
+
+// How a ledger writes its numbers and dates, and the rounding rule of its
+// results.
+struct LedgerForm {
+  // The decimal character and grouping of amounts and rates; blanks around
+  // them and the accounting negatives "(12.50)", "12.50-" are always read.
+  char decimal = '.';
+  std::string thousands;  // empty: no grouping
+  std::string date_format = std::string(kDefaultDateFormat);
+  exact::Rounding rounding = exact::Rounding::kHalfAway;
+};
+
+// The pair the payments rule covers.
+inline constexpr char kPaymentsFrom[] = "BGN";
+inline constexpr char kPaymentsTo[] = "EUR";
 
 struct RowRequest {
   // 0, or the code of the first field that cannot be handed on; the rest
@@ -30,6 +48,9 @@ struct RowRequest {
   std::string_view amount_text, rate_from_text, rate_to_text;
   ParsedNumber amount;
   double rate_from = 0.0, rate_to = 0.0;  // 0: no market rate
+  // The rate texts read beyond a double's range (the exact path may still
+  // take them).
+  bool rate_from_huge = false, rate_to_huge = false;
   CodeText from{}, to{};
   DateKey date{};  // today's key for a row without a date
 };
@@ -37,7 +58,8 @@ struct RowRequest {
 // Reads the rows of one thread; not shared between threads.
 class RowReader {
  public:
-  RowReader(const ColumnPlan& plan, ConversionPath path, const TodayKey& today);
+  RowReader(const ColumnPlan& plan, ConversionPath path, const TodayKey& today,
+            const LedgerForm& form);
 
   // The request of a record with at most plan.width fields; a shorter one
   // gets kFieldsMissing. Its texts stay valid until the next call.
@@ -47,13 +69,23 @@ class RowReader {
   std::string_view Value(const CsvRecord& record, const RowInput& input,
                          std::string& scratch) const;
 
+  // A number field by the ledger's form, as the plain text the readers
+  // take (in plain, or the field itself when it is plain already).
+  std::string_view PlainNumber(std::string_view field, std::string& plain) const;
+  int32 ReadRate(std::string_view field, std::string& plain, std::string_view& text, double& rate,
+                 bool& huge) const;
+
   const ColumnPlan& plan_;
   const ConversionPath path_;
+  const LedgerForm& form_;
+  text::NumberForm numbers_;
   DateKey today_{};
   bool has_today_ = false;
   RowRequest request_;
-  // Unescaped copies of the fields that held quotes.
+  // Unescaped copies of the fields that held quotes, and the plain texts
+  // of the numbers.
   std::string scratch_[6];
+  std::string plain_[3];
 };
 
 }  // namespace batch

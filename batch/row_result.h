@@ -5,6 +5,7 @@
 #include "exact/decimal.h"
 #include "rdmirva/types.h"
 #include "tarvinel/conversion.h"
+#include "tarvinel/loaded_data.h"
 
 namespace batch {
 
@@ -15,6 +16,9 @@ struct RowResult {
   bool diff = false;       // round_diff holds a text (also on a failed conversion)
   char amount[tarvinel::kOutputTextSize] = {};
   char round_diff[tarvinel::kOutputTextSize] = {};
+  // The conversion used fixed rates only (no market rate), on these data.
+  bool fixed_rates = false;
+  const tarvinel::LoadedData* data = nullptr;
   // On the exact path alone the results stay decimals, written without a
   // text between: these, not the two texts above.
   bool as_values = false;

@@ -28,17 +28,41 @@ std::uint64_t PairKey(const CodeText& from, const CodeText& to) {
   return key;
 }
 
+void PairCodes(std::uint64_t key, CodeText& from, CodeText& to) {
+  for (std::size_t i = 0; i < sizeof(CodeText); ++i) {
+    from[i] = i < kCodeBytes ? static_cast<char>((key >> (8 * i)) & 0xff) : '\0';
+    to[i] = i < kCodeBytes ? static_cast<char>((key >> (8 * (kCodeBytes + i))) & 0xff) : '\0';
+  }
+}
+
 void PairTotals::Merge(const PairTotals& other) {
   rows += other.rows;
   amount.Add(other.amount);
   converted.Add(other.converted);
   round_diff.Add(other.round_diff);
+  fixed_rows += other.fixed_rows;
+  fixed_amount.Add(other.fixed_amount);
+  fixed_converted.Add(other.fixed_converted);
+  if (fixed_data == nullptr) fixed_data = other.fixed_data;
+}
+
+void Summary::Fail(int32 code, int64 line) {
+  ++failures[code];
+  std::vector<int64>& lines = failed_lines[code];
+  if (lines.size() < kFailedLinesKept) lines.push_back(line);
 }
 
 void Summary::Merge(const Summary& other) {
   rows_read += other.rows_read;
   rows_converted += other.rows_converted;
   for (const auto& [code, rows] : other.failures) failures[code] += rows;
+  // Chunks are merged in input order: the first lines stay first.
+  for (const auto& [code, lines] : other.failed_lines) {
+    std::vector<int64>& mine = failed_lines[code];
+    for (const int64 line : lines) {
+      if (mine.size() < kFailedLinesKept) mine.push_back(line);
+    }
+  }
   for (const auto& [key, totals] : other.pairs) pairs[key].Merge(totals);
   audited = audited || other.audited;
   for (const auto& [key, counts] : other.audit) {

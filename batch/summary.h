@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "batch/decimal_total.h"
 #include "rdmirva/types.h"
+#include "tarvinel/loaded_data.h"
 
 namespace batch {
 
@@ -22,9 +24,23 @@ struct PairTotals {
   DecimalTotal amount;      // the input amounts, as written in the ledger
   DecimalTotal converted;   // the converted amounts
   DecimalTotal round_diff;  // the parts cut off by the rounding
+  // The rows converted at fixed rates only, with the data of the first of
+  // them: the rates their sum is converted at once with.
+  std::uint64_t fixed_rows = 0;
+  DecimalTotal fixed_amount;
+  DecimalTotal fixed_converted;
+  const tarvinel::LoadedData* fixed_data = nullptr;
+  // Once the run is through (SettleTotals): the sum of the fixed-rate
+  // amounts converted at once by the same rules, and the sum of their
+  // lines less that; empty when the sum leaves the exact range.
+  std::optional<std::string> converted_at_once;
+  std::optional<std::string> rounding_difference;
 
   void Merge(const PairTotals& other);
 };
+
+// How many line numbers the summary keeps of each failure code.
+inline constexpr std::size_t kFailedLinesKept = 10;
 
 // An audit's rows of one pair: converted both ways, and of those the rows
 // where the code or the converted amount differs.
@@ -37,15 +53,22 @@ struct Summary {
   std::uint64_t rows_read = 0;
   std::uint64_t rows_converted = 0;
   std::map<int32, std::uint64_t> failures;               // rows by code
+  std::map<int32, std::vector<int64>> failed_lines;      // the first lines of each code
   std::unordered_map<std::uint64_t, PairTotals> pairs;   // by PairKey
   std::unordered_map<std::uint64_t, AuditCounts> audit;  // by PairKey
   bool audited = false;                                  // the run compared both paths
+  // How the run read and converted, for the reports; empty when unknown.
+  std::string how;
 
   std::uint64_t rows_failed() const { return rows_read - rows_converted; }
   void Merge(const Summary& other);
+  // Counts a failed row of the line.
+  void Fail(int32 code, int64 line);
 };
 
 std::uint64_t PairKey(const CodeText& from, const CodeText& to);
+// The codes of a key.
+void PairCodes(std::uint64_t key, CodeText& from, CodeText& to);
 
 // One pair's totals with its codes, for reports.
 struct PairReport {

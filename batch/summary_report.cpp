@@ -21,6 +21,21 @@ void AppendJsonString(std::string& out, const std::string& code) {
   text::AppendJsonString(out, code, {.short_escapes = false, .replace_malformed = true});
 }
 
+// "; lines 4, 9" or "; line 4", with "and more" where the summary kept
+// the first ten only; "" when it kept none.
+std::string LinesText(const Summary& summary, int32 code) {
+  const auto found = summary.failed_lines.find(code);
+  if (found == summary.failed_lines.end() || found->second.empty()) return "";
+  const std::vector<int64>& lines = found->second;
+  std::string text = lines.size() == 1 ? "; line " : "; lines ";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(lines[i]);
+  }
+  if (summary.failures.at(code) > lines.size()) text += " and more";
+  return text;
+}
+
 void AppendAuditJson(std::string& json, const Summary& summary) {
   const std::vector<AuditReport> audit = SortedAudit(summary);
   AuditCounts total;
@@ -51,14 +66,21 @@ std::string SummaryText(const Summary& summary) {
                      std::to_string(summary.rows_failed()) + "\n";
   for (const auto& [code, rows] : summary.failures) {
     text += "failed " + std::to_string(code) + " " + RowCodeName(code) + ": " +
-            std::to_string(rows) + " rows\n";
+            std::to_string(rows) + " rows, " + RowCodeMeaning(code) + LinesText(summary, code) +
+            "\n";
   }
   for (const PairReport& pair : SortedPairs(summary)) {
     const PairTotals& t = *pair.totals;
     text += "pair " + Printable(pair.from) + " -> " + Printable(pair.to) + ": " +
             std::to_string(t.rows) + " rows, amount " + t.amount.ToString() + ", converted " +
-            t.converted.ToString() + ", round_diff " + t.round_diff.ToString() + "\n";
+            t.converted.ToString() + ", round_diff " + t.round_diff.ToString();
+    if (t.converted_at_once) {
+      text += ", converted at once " + *t.converted_at_once + ", rounding difference " +
+              *t.rounding_difference;
+    }
+    text += "\n";
   }
+  if (!summary.how.empty()) text += summary.how + "\n";
   if (!summary.audited) return text;
   const std::vector<AuditReport> audit = SortedAudit(summary);
   AuditCounts total;
@@ -78,16 +100,31 @@ std::string SummaryText(const Summary& summary) {
 }
 
 std::string SummaryJson(const Summary& summary) {
-  std::string json = "{\n  \"rows_read\": " + std::to_string(summary.rows_read) +
-                     ",\n  \"rows_converted\": " + std::to_string(summary.rows_converted) +
-                     ",\n  \"rows_failed\": " + std::to_string(summary.rows_failed()) +
-                     ",\n  \"failures\": [";
+  std::string json = "{\n";
+  if (!summary.how.empty()) {
+    json += "  \"run\": ";
+    AppendJsonString(json, summary.how);
+    json += ",\n";
+  }
+  json += "  \"rows_read\": " + std::to_string(summary.rows_read) +
+          ",\n  \"rows_converted\": " + std::to_string(summary.rows_converted) +
+          ",\n  \"rows_failed\": " + std::to_string(summary.rows_failed()) + ",\n  \"failures\": [";
   const char* separator = "\n    ";
   for (const auto& [code, rows] : summary.failures) {
     json += separator;
     json += "{\"code\": " + std::to_string(code) + ", \"name\": ";
     AppendJsonString(json, RowCodeName(code));
-    json += ", \"rows\": " + std::to_string(rows) + "}";
+    json += ", \"meaning\": ";
+    AppendJsonString(json, RowCodeMeaning(code));
+    json += ", \"rows\": " + std::to_string(rows) + ", \"first_lines\": [";
+    const char* comma = "";
+    if (const auto lines = summary.failed_lines.find(code); lines != summary.failed_lines.end()) {
+      for (const int64 line : lines->second) {
+        json += comma + std::to_string(line);
+        comma = ", ";
+      }
+    }
+    json += "]}";
     separator = ",\n    ";
   }
   json += summary.failures.empty() ? "],\n  \"pairs\": [" : "\n  ],\n  \"pairs\": [";
@@ -102,7 +139,11 @@ std::string SummaryJson(const Summary& summary) {
     AppendJsonString(json, pair.to);
     json += ", \"rows\": " + std::to_string(t.rows) + ", \"amount\": \"" + t.amount.ToString() +
             "\", \"converted\": \"" + t.converted.ToString() + "\", \"round_diff\": \"" +
-            t.round_diff.ToString() + "\"}";
+            t.round_diff.ToString() + "\", \"converted_at_once\": " +
+            (t.converted_at_once ? "\"" + *t.converted_at_once + "\"" : std::string("null")) +
+            ", \"rounding_difference\": " +
+            (t.rounding_difference ? "\"" + *t.rounding_difference + "\"" : std::string("null")) +
+            "}";
     separator = ",\n    ";
   }
   json += pairs.empty() ? "]" : "\n  ]";

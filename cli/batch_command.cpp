@@ -15,6 +15,8 @@
 
 #include "batch/batch_run.h"
 #include "batch/byte_stream.h"
+#include "batch/date_format.h"
+#include "batch/header_names.h"
 #include "batch/summary_report.h"
 #include "cli/command_args.h"
 #include "cli/data_location.h"
@@ -35,11 +37,18 @@ struct BatchCommandOptions {
   std::string amount_column = "amount", from_column = "from", to_column = "to",
               date_column = "date", rate_from_column = "rate_from", rate_to_column = "rate_to";
   std::optional<std::string> from, to, date;
-  std::string delimiter = ",";
+  std::string delimiter;  // empty: found from the header line
+  std::string decimal = ".";
+  std::string thousands;
+  std::string date_format = std::string(batch::kDefaultDateFormat);
+  std::string encoding;
+  std::string rounding = "half-away";
+  std::size_t skip_rows = 0, skip_footer = 0;
   unsigned jobs = 0;
   std::string summary;
+  std::string errors;
   std::string data;
-  bool exact = false, audit = false;
+  bool exact = false, audit = false, use_double = false;
   // Which column options the command line gave.
   CLI::Option* date_column_option = nullptr;
   CLI::Option* rate_from_column_option = nullptr;
@@ -51,7 +60,10 @@ struct BatchCommandOptions {
   ExitWith(kExitUsage);
 }
 
+constexpr std::size_t kMaxSkipFooter = 1000;
+
 char DelimiterOf(const std::string& text) {
+  if (text.empty()) return '\0';
   if (text == "tab" || text == "\\t") return '\t';
   if (text.size() != 1 || !batch::IsUsableDelimiter(text[0])) {
     RefuseArgument("--delimiter", text,
@@ -65,13 +77,38 @@ unsigned DefaultJobs() {
   return cores == 0 ? 1 : std::min(cores, kMaxJobs);
 }
 
+bool IsUtf8Name(const std::string& encoding) {
+  return encoding.empty() || encoding == "UTF-8" || encoding == "utf-8" || encoding == "UTF8" ||
+         encoding == "utf8";
+}
+
+// The grouping separator as the file's bytes write it.
+std::string ThousandsOf(const std::string& text, const std::string& encoding) {
+  const bool utf8 = IsUtf8Name(encoding);
+  if (text.empty() || text == "." || text == "," || text == "'") return text;
+  if (text == " " || text == "space") return " ";
+  if (text == "nbsp" || text == "\xC2\xA0" || text == "U+00A0") return utf8 ? "\xC2\xA0" : "\xA0";
+  if ((text == "U+202F" || text == "\xE2\x80\xAF") && utf8) return "\xE2\x80\xAF";
+  RefuseArgument("--thousands", text,
+                 "one of . , ' space nbsp U+202F (U+202F in a UTF-8 file only)");
+}
+
 batch::BatchOptions RunOptionsOf(const BatchCommandOptions& options) {
   batch::BatchOptions run;
   run.delimiter = DelimiterOf(options.delimiter);
   run.jobs = options.jobs == 0 ? DefaultJobs() : options.jobs;
-  run.path = options.audit   ? batch::ConversionPath::kAudit
-             : options.exact ? batch::ConversionPath::kExact
-                             : batch::ConversionPath::kDouble;
+  run.path = options.audit        ? (options.use_double ? batch::ConversionPath::kAudit
+                                                        : batch::ConversionPath::kAuditExact)
+             : options.use_double ? batch::ConversionPath::kDouble
+                                  : batch::ConversionPath::kExact;
+  run.ledger.decimal = options.decimal[0];
+  run.ledger.thousands = ThousandsOf(options.thousands, options.encoding);
+  run.ledger.date_format = options.date_format;
+  run.ledger.rounding =
+      options.rounding == "bg-payments" ? exact::Rounding::kBgPayments : exact::Rounding::kHalfAway;
+  run.skip_rows = options.skip_rows;
+  run.skip_footer = options.skip_footer;
+  run.encoding = options.encoding;
   batch::ColumnChoices& columns = run.columns;
   columns.amount = {options.amount_column, true, std::nullopt};
   columns.from = {options.from_column, true, options.from};
@@ -84,15 +121,51 @@ batch::BatchOptions RunOptionsOf(const BatchCommandOptions& options) {
   return run;
 }
 
+void CheckLedgerForm(const BatchCommandOptions& options) {
+  if (options.decimal != "." && options.decimal != ",") {
+    RefuseArgument("--decimal", options.decimal, "'.' or ','");
+  }
+  const char delimiter = DelimiterOf(options.delimiter);
+  const std::string thousands = ThousandsOf(options.thousands, options.encoding);
+  if (delimiter == options.decimal[0] || thousands == options.decimal ||
+      (delimiter != '\0' && thousands == std::string(1, delimiter))) {
+    Stop("the delimiter, the decimal character and the thousands separator must differ");
+  }
+  if (const std::string why = batch::CheckDateFormat(options.date_format); !why.empty()) {
+    RefuseArgument("--date-format", options.date_format, "a date format: " + why);
+  }
+  if (!batch::IsKnownEncoding(options.encoding)) {
+    RefuseArgument("--encoding", options.encoding, "an encoding iconv knows (iconv -l)");
+  }
+  if (options.skip_footer > kMaxSkipFooter) {
+    RefuseArgument("--skip-footer", std::to_string(options.skip_footer), "at most 1000");
+  }
+  if (options.rounding != "half-away" && options.rounding != "bg-payments") {
+    RefuseArgument("--rounding", options.rounding, "half-away or bg-payments");
+  }
+  if (options.rounding == "bg-payments") {
+    if (options.use_double) {
+      Stop("--rounding bg-payments is a rule of the exact engine, not of --double");
+    }
+    if ((options.from && *options.from != batch::kPaymentsFrom) ||
+        (options.to && *options.to != batch::kPaymentsTo)) {
+      Stop("--rounding bg-payments covers BGN to EUR only");
+    }
+  }
+}
+
 void CheckValues(const BatchCommandOptions& options) {
+  CheckLedgerForm(options);
   if (options.from && !IsCurrencyCode(*options.from)) {
     RefuseArgument("--from", *options.from, "three capital letters");
   }
   if (options.to && !IsCurrencyCode(*options.to)) {
     RefuseArgument("--to", *options.to, "three capital letters");
   }
-  if (options.date && !IsDateArgument(*options.date)) {
-    RefuseArgument("--date", *options.date, "a calendar date YYYYMMDD");
+  tarvinel::DateKey key;
+  if (options.date &&
+      batch::ReadDate(*options.date, options.date_format, key) == batch::DateReading::kRefused) {
+    RefuseArgument("--date", *options.date, "a calendar date of the format " + options.date_format);
   }
 }
 
@@ -141,7 +214,8 @@ void RunBatchCommand(const BatchCommandOptions& options) {
   const std::string conflict = SameFileConflict({{"the steering-data file", data.path.string()},
                                                  {"the input", options.input, STDIN_FILENO},
                                                  {"the output", options.output, STDOUT_FILENO},
-                                                 {"--summary", options.summary}});
+                                                 {"--summary", options.summary},
+                                                 {"--errors", options.errors}});
   if (!conflict.empty()) Stop(conflict);
 
   std::FILE* input = stdin;
@@ -153,6 +227,11 @@ void RunBatchCommand(const BatchCommandOptions& options) {
   RunOutputs outputs;
   batch::FileSink sink(outputs.Open(options.output).stream());
   OutputFile* summary = options.summary.empty() ? nullptr : &outputs.Open(options.summary);
+  std::optional<batch::FileSink> errors;
+  if (!options.errors.empty()) {
+    errors.emplace(outputs.Open(options.errors).stream());
+    run.errors = &*errors;
+  }
 
   std::optional<ProgressLine> progress;
   if (isatty(fileno(stderr))) {
@@ -202,35 +281,70 @@ void AddRunOptions(CLI::App* command, const std::shared_ptr<BatchCommandOptions>
       ->excludes(from_column);
   command->add_option("--to", options->to, "one target currency for every row")
       ->excludes(to_column);
-  command->add_option("--date", options->date, "one booking date YYYYMMDD for every row")
+  command->add_option("--date", options->date, "one booking date for every row, in --date-format")
       ->excludes(options->date_column_option);
-  command->add_option("--delimiter", options->delimiter, "field delimiter: , ; | or tab")
+  command->add_option("--delimiter", options->delimiter,
+                      "field delimiter: , ; | or tab; default: the one the header line holds");
+  command
+      ->add_option("--decimal", options->decimal, "decimal character of amounts and rates: . or ,")
+      ->capture_default_str();
+  command->add_option("--thousands", options->thousands,
+                      "grouping separator of amounts and rates, in groups of three: . , ' space "
+                      "nbsp U+202F; default: none");
+  command
+      ->add_option("--date-format", options->date_format,
+                   "dates as %Y, %m, %d and literal characters (%d.%m.%Y, %Y-%m-%d)")
+      ->capture_default_str();
+  command->add_option(
+      "--encoding", options->encoding,
+      "encoding of the header names (iconv name, e.g. WINDOWS-1252); default UTF-8");
+  command->add_option("--skip-rows", options->skip_rows,
+                      "lines above the header (report titles), passed through");
+  command
+      ->add_option("--skip-footer", options->skip_footer,
+                   "records at the end (totals), passed through with the added columns empty")
+      ->check(CLI::Range(std::size_t{0}, kMaxSkipFooter));
+  command
+      ->add_option("--rounding", options->rounding,
+                   "half-away (the general rule) or bg-payments (BGN to EUR payments)")
       ->capture_default_str();
   command
       ->add_option("--jobs", options->jobs,
                    "threads converting chunks of the file; default: the machine's cores")
       ->check(CLI::Range(1u, kMaxJobs));
-  auto* exact = command->add_flag(
-      "--exact", options->exact,
-      "convert on exact decimals instead of TARVINEL's doubles: amounts (at most 28 digits) and "
-      "market rates (at most 19) as written, the same rules, halves away from zero");
+  auto* use_double = command->add_flag(
+      "--double", options->use_double,
+      "convert on TARVINEL's doubles: the texts TARVINEL returns for the row's arguments");
   command
-      ->add_flag("--audit", options->audit,
-                 "convert every row both ways: the four columns from the doubles, then "
-                 "exact_converted, exact_round_diff and exact_code; the summary counts the rows "
-                 "that differ by currency pair")
-      ->excludes(exact);
+      ->add_flag("--exact", options->exact,
+                 "the default: exact decimals, amounts (at most 28 digits) and market rates (at "
+                 "most 19) as written")
+      ->excludes(use_double);
+  command->add_flag("--audit", options->audit,
+                    "convert every row both ways: the four columns of the engine in use, then "
+                    "the other's as exact_* (with --double) or double_*; the summary counts the "
+                    "rows that differ by currency pair");
   command->footer(
-      "Output: every input row as it stands, with the columns converted (plain decimal, whole "
-      "units for a currency without minor unit), round_diff (the part cut off), phase and code "
-      "(0, a code of TARVINEL, or 701 amount not a number, 702 market rate not a number, 703 "
-      "row shorter than the header). A failing row keeps its columns and the run goes on. The "
-      "summary with the control totals per currency pair goes to stderr.\n\n"
-      "--exact fills the four columns from exact decimal arithmetic; a text beyond its digits "
-      "gets 704 (amount) or 705 (market rate). --audit keeps the four columns of the doubles and "
-      "adds the exact ones; a row differs when its code or converted amount does, and the "
-      "summary gives the differing rows of each currency pair (text: the pairs that differ; "
-      "JSON: \"audit\" with every pair).\n\n" +
+      "Output: every input row as it stands, with the columns converted (plain decimal in the "
+      "input's decimal character, whole units for a currency without minor unit), round_diff "
+      "(the part cut off), phase and code. A failing row keeps its columns, gets its code and an "
+      "empty converted, and the run goes on. Lines above the header (--skip-rows), empty lines "
+      "and the records of --skip-footer pass through, so that the lines of input and output "
+      "match. The summary with the control totals per currency pair, the rows of each failure "
+      "code with their first ten lines, goes to stderr.\n\n"
+      "Engine: exact decimal arithmetic by default, the legal result (9500 EUR to DEM is "
+      "18580.39; a double gives 18580.38); --double gives TARVINEL's texts. --audit keeps the "
+      "columns of the engine in use and adds the other's; a row differs when its code or "
+      "converted amount does. --rounding bg-payments rounds BGN to EUR as Bulgaria's rule for "
+      "payments does: the exact euro amount cut to three decimals, raised to the next cent when "
+      "the third is not 0, else cut to two (2000 BGN = 1022.59 EUR); what it cuts off can reach "
+      "almost a cent. Rows of another pair get 709.\n\n"
+      "Codes: 0, a code of TARVINEL, or of the batch: 701 amount empty or not a number (a bad "
+      "grouping included), 702 market rate not a number, 703 row shorter than the header, 704 "
+      "amount of more than 28 digits, 705 market rate of more than 19 digits, 706 date not of "
+      "the format or no calendar date, 707 currency code not three letters, 708 market rate "
+      "negative or not finite where the row uses it, 709 pair not covered by the rounding "
+      "rule.\n\n" +
       ExitStatusHelp(
           "some rows failed",
           "usage error, no steering-data file found, an unreadable input, malformed CSV at a "
@@ -242,13 +356,15 @@ void AddRunOptions(CLI::App* command, const std::shared_ptr<BatchCommandOptions>
 
 void AddBatchCommand(CLI::App& app) {
   auto options = std::make_shared<BatchCommandOptions>();
-  CLI::App* command = app.add_subcommand(
-      "batch", "Convert every row of a CSV ledger as TARVINEL would: [INPUT [OUTPUT]]");
+  CLI::App* command =
+      app.add_subcommand("batch", "Convert every row of a CSV ledger: [INPUT [OUTPUT]]");
   command->add_option("INPUT", options->input, "CSV ledger with a header row; - or absent: stdin");
   command->add_option("OUTPUT", options->output,
                       "the ledger with four columns added; - or absent: stdout");
   AddRunOptions(command, options);
   command->add_option("--summary", options->summary, "also write the summary as JSON to this file");
+  command->add_option("--errors", options->errors,
+                      "also write every failed row to this file: line, code, message, its fields");
   command->add_option("--data", options->data,
                       "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
   command->callback([options] { RunBatchCommand(*options); });

@@ -45,13 +45,21 @@ bool EuroAmount(const Decimal& amount, const Decimal& divisor, Decimal& euro) {
 
 }  // namespace
 
+int16 SelectionOf(const ExactRates& rates, const char* ISO_in, const char* ISO_out) {
+  int16 index = -1;
+  int16 selection = 0;
+  if (!IsEuro(ISO_in)) selection += static_cast<int16>(10 * Classify(rates, ISO_in, index));
+  if (!IsEuro(ISO_out)) selection += Classify(rates, ISO_out, index);
+  return selection;
+}
+
 int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& amount,
                    const char* ISO_out, const Decimal& rate1, const Decimal& rate2,
-                   char* amount_out, char* round_diff) {
+                   char* amount_out, char* round_diff, Rounding rounding) {
   Decimal amount_value;
   Decimal diff_value;
-  const int16 code =
-      ConvertExact(rates, ISO_in, amount, ISO_out, rate1, rate2, amount_value, diff_value);
+  const int16 code = ConvertExact(rates, ISO_in, amount, ISO_out, rate1, rate2, amount_value,
+                                  diff_value, rounding);
   amount_out[0] = '\0';
   std::memcpy(round_diff, "0", 2);
   if (code == Rc0000) {
@@ -63,7 +71,7 @@ int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& a
 
 int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& amount,
                    const char* ISO_out, const Decimal& rate1, const Decimal& rate2,
-                   Decimal& amount_out, Decimal& round_diff) {
+                   Decimal& amount_out, Decimal& round_diff, Rounding rounding) {
   amount_out = Decimal{};
   round_diff = Decimal{};
 
@@ -129,7 +137,7 @@ int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& a
 
   const bool whole_units = ISOoutInd != -1 && rates.WholeUnits(ISOoutInd);
   if (!OutputValues(result, whole_units ? 0 : kHundredthsDecimals, amount_out, round_diff,
-                    tarvinel::kOutputTextSize)) {
+                    tarvinel::kOutputTextSize, rounding)) {
     return Rc02_NichtDarstellbar;
   }
   return Rc0000;

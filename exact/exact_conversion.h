@@ -10,6 +10,7 @@
 
 #include "exact/decimal.h"
 #include "exact/exact_rates.h"
+#include "exact/output_texts.h"
 #include "rdmirva/types.h"
 
 namespace exact {
@@ -27,9 +28,15 @@ namespace exact {
 //        without an exact value) or a text does not fit;
 //   462  the selection number is undefined (a guard).
 // Allocates nothing; throws nothing.
+// The result is rounded by `rounding` (output_texts.h); the callers decide
+// which pairs a rule covers.
 int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& amount,
                    const char* ISO_out, const Decimal& rate1, const Decimal& rate2,
-                   char* amount_out, char* round_diff);
+                   char* amount_out, char* round_diff, Rounding rounding = Rounding::kHalfAway);
+
+// The selection number of a conversion from ISO_in to ISO_out
+// (tarvinel::Selection): which currencies have fixed rates on these data.
+int16 SelectionOf(const ExactRates& rates, const char* ISO_in, const char* ISO_out);
 
 // The same with the two results as decimals instead of texts (the texts
 // are their OutputValueText): on 0, amount_out at the target's decimals
@@ -37,6 +44,7 @@ int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& a
 // zero whose text is "0".
 int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& amount,
                    const char* ISO_out, const Decimal& rate1, const Decimal& rate2,
-                   Decimal& amount_out, Decimal& round_diff);
+                   Decimal& amount_out, Decimal& round_diff,
+                   Rounding rounding = Rounding::kHalfAway);
 
 }  // namespace exact

@@ -42,10 +42,19 @@ Cut CutOff(const Scaled& v, int decimals, uint128 rounded) {
   return Cut{!v.negative, up - (v.rest == Rest::kAboveHalf ? 1 : 0)};
 }
 
+// |v| in units of 10^-decimals under the payments rule: the third decimal
+// of the hundredths decides, whatever lies below it.
+uint128 PaymentUnits(const Scaled& v, int decimals) {
+  const uint128 thousandths = v.units / Pow10(kKeptDecimals - decimals - 1);
+  return thousandths / 10 + (thousandths % 10 != 0 ? 1 : 0);
+}
+
 // The two results of v at `decimals` places, unchecked.
-void Values(const Scaled& v, int decimals, Decimal& amount, Decimal& round_diff) {
+void Values(const Scaled& v, int decimals, Decimal& amount, Decimal& round_diff,
+            Rounding rounding) {
   assert(decimals == 0 || decimals == kHundredthsDecimals);
-  const uint128 rounded = RoundedUnits(v, decimals);
+  const uint128 rounded =
+      rounding == Rounding::kBgPayments ? PaymentUnits(v, decimals) : RoundedUnits(v, decimals);
   const Cut cut = CutOff(v, decimals, rounded);
   amount = Decimal{v.negative, rounded, decimals};
   round_diff = Decimal{cut.negative, cut.units, kKeptDecimals};
@@ -67,10 +76,10 @@ bool Fits(const Decimal& value, std::size_t capacity) {
 }  // namespace
 
 bool OutputValues(const Scaled& v, int decimals, Decimal& amount, Decimal& round_diff,
-                  std::size_t capacity) {
+                  std::size_t capacity, Rounding rounding) {
   Decimal amount_value;
   Decimal diff_value;
-  Values(v, decimals, amount_value, diff_value);
+  Values(v, decimals, amount_value, diff_value, rounding);
   if (!Fits(amount_value, capacity) || !Fits(diff_value, capacity)) return false;
   amount = amount_value;
   round_diff = diff_value;

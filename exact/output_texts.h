@@ -17,8 +17,16 @@ namespace exact {
 // rounding raised the value, and zero when nothing was cut off. Sets
 // nothing and returns false when a text of them (OutputValueText) would
 // not fit `capacity` bytes with its terminator.
+// The rule that rounds a result to its minor unit.
+enum class Rounding {
+  kHalfAway,    // halves away from zero: the general rule of the changeover
+  kBgPayments,  // Bulgaria's rule for payments converted from BGN to EUR: cut to
+                // three decimals; a third decimal other than 0 raises the amount
+                // to the next cent away from zero, else the cut to two stands
+};
+
 bool OutputValues(const Scaled& v, int decimals, Decimal& amount, Decimal& round_diff,
-                  std::size_t capacity);
+                  std::size_t capacity, Rounding rounding = Rounding::kHalfAway);
 
 // The text of an output value, in the forms the double path writes:
 // "[-]digits", and "e-" with the decimals when it has any ("5113e-2",

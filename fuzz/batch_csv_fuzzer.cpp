@@ -99,6 +99,8 @@ void CheckOutput(const Run& run, char delimiter) {
   std::uint64_t converted = 0;
   std::map<int32, std::uint64_t> failures;
   while (parser.Next(record)) {
+    // Empty lines pass through, rows of nothing.
+    if (record.fields.empty()) continue;
     ++rows;
     FUZZ_CHECK(record.fields.size() == width);
     const std::string_view code = record.fields.back().text;
@@ -154,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.outcome.error) return 0;
   FUZZ_CHECK(pieces.output == whole.output);
   FUZZ_CHECK(SameCounts(pieces.outcome.summary, whole.outcome.summary));
-  CheckOutput(whole, options.delimiter);
+  // A NUL asks for the delimiter the header line holds.
+  CheckOutput(whole, whole.outcome.delimiter);
   return 0;
 }

@@ -114,9 +114,13 @@ TEST_F(BatchRunTest, ControlTotalsPerPair) {
   ASSERT_FALSE(result.outcome.error);
   EXPECT_EQ(batch::SummaryText(result.outcome.summary),
             "rows read 5, converted 4, failed 1\n"
-            "failed 701 Batch_AmountNotNumber: 1 rows\n"
-            "pair DEM -> EUR: 3 rows, amount 49.51, converted 25.32, round_diff -0.0059389620\n"
-            "pair EUR -> ITL: 1 rows, amount 1, converted 1936, round_diff 0.2700000000\n");
+            "failed 701 Batch_AmountNotNumber: 1 rows, the amount is empty or not a decimal number "
+            "of at most 64 characters; line 6\n"
+            "pair DEM -> EUR: 3 rows, amount 49.51, converted 25.32, round_diff -0.0059389620, "
+            "converted at once 25.31, rounding difference 0.01\n"
+            "pair EUR -> ITL: 1 rows, amount 1, converted 1936, round_diff 0.2700000000, "
+            "converted at once 1936, rounding difference 0\n"
+            "delimiter ',', engine double, rounding half-away\n");
 }
 
 struct FatalCase {

@@ -60,7 +60,7 @@ const ParseCase kParseCases[] = {
     {"empty quoted field", "\"\",x\n", ',', {{"", "x"}}},
     {"trailing delimiter", "a,\n", ',', {{"a", ""}}},
     {"quoted last field at the end of the input", "a,\"b\"", ',', {{"a", "b"}}},
-    {"empty lines are no records", "a\n\n\r\nb\n\n", ',', {{"a"}, {"b"}}},
+    {"empty lines are records without fields", "a\n\n\r\nb\n\n", ',', {{"a"}, {}, {}, {"b"}, {}}},
     {"semicolon delimiter", "a;b,c\n", ';', {{"a", "b,c"}}},
     {"tab delimiter", "a\tb c\n", '\t', {{"a", "b c"}}},
     {"blanks are data", " a , b \n", ',', {{" a ", " b "}}},
@@ -110,11 +110,12 @@ TEST(CsvParserTest, RawTextAndLineEndOfARecord) {
 
 TEST(CsvParserTest, RecordsKnowTheLineTheyBeginOn) {
   const Parsed parsed = Parse("h\n\"a\nb\"\n\nc\r\nd", ',', 10);
-  ASSERT_EQ(parsed.raw.size(), 4u);
+  ASSERT_EQ(parsed.raw.size(), 5u);
   EXPECT_EQ(parsed.raw[0].line, 10);
   EXPECT_EQ(parsed.raw[1].line, 11);
-  EXPECT_EQ(parsed.raw[2].line, 14);
-  EXPECT_EQ(parsed.raw[3].line, 15);
+  EXPECT_EQ(parsed.raw[2].line, 13);  // the empty line
+  EXPECT_EQ(parsed.raw[3].line, 14);
+  EXPECT_EQ(parsed.raw[4].line, 15);
 }
 
 struct ErrorCase {

@@ -33,37 +33,46 @@ batch::Summary ExampleSummary() {
   AddRow(summary, "DEM", "EUR", "0.01", "1e-2", "-48870812e-10");
   AddRow(summary, "ATS", "EUR", "1", "7e-2", "-2728501e-10");
   summary.rows_read += 3;
-  summary.failures[463] = 2;
-  summary.failures[701] = 1;
+  summary.Fail(463, 4);
+  summary.Fail(463, 7);
+  summary.Fail(701, 9);
   return summary;
 }
 
 TEST(SummaryReportTest, Text) {
   EXPECT_EQ(batch::SummaryText(ExampleSummary()),
             "rows read 6, converted 3, failed 3\n"
-            "failed 463 Rc02_MarktKursNull: 2 rows\n"
-            "failed 701 Batch_AmountNotNumber: 1 rows\n"
+            "failed 463 Rc02_MarktKursNull: 2 rows, a market rate the conversion needs is zero; "
+            "lines 4, 7\n"
+            "failed 701 Batch_AmountNotNumber: 1 rows, the amount is empty or not a decimal number "
+            "of at most 64 characters; line 9\n"
             "pair ATS -> EUR: 1 rows, amount 1, converted 0.07, round_diff -0.0002728501\n"
             "pair DEM -> EUR: 2 rows, amount 100.01, converted 51.14, round_diff -0.0056989616\n");
 }
 
 TEST(SummaryReportTest, Json) {
-  EXPECT_EQ(batch::SummaryJson(ExampleSummary()),
-            "{\n"
-            "  \"rows_read\": 6,\n"
-            "  \"rows_converted\": 3,\n"
-            "  \"rows_failed\": 3,\n"
-            "  \"failures\": [\n"
-            "    {\"code\": 463, \"name\": \"Rc02_MarktKursNull\", \"rows\": 2},\n"
-            "    {\"code\": 701, \"name\": \"Batch_AmountNotNumber\", \"rows\": 1}\n"
-            "  ],\n"
-            "  \"pairs\": [\n"
-            "    {\"from\": \"ATS\", \"to\": \"EUR\", \"rows\": 1, \"amount\": \"1\", "
-            "\"converted\": \"0.07\", \"round_diff\": \"-0.0002728501\"},\n"
-            "    {\"from\": \"DEM\", \"to\": \"EUR\", \"rows\": 2, \"amount\": \"100.01\", "
-            "\"converted\": \"51.14\", \"round_diff\": \"-0.0056989616\"}\n"
-            "  ]\n"
-            "}\n");
+  EXPECT_EQ(
+      batch::SummaryJson(ExampleSummary()),
+      "{\n"
+      "  \"rows_read\": 6,\n"
+      "  \"rows_converted\": 3,\n"
+      "  \"rows_failed\": 3,\n"
+      "  \"failures\": [\n"
+      "    {\"code\": 463, \"name\": \"Rc02_MarktKursNull\", \"meaning\": \"a market rate the "
+      "conversion needs is zero\", \"rows\": 2, \"first_lines\": [4, 7]},\n"
+      "    {\"code\": 701, \"name\": \"Batch_AmountNotNumber\", \"meaning\": \"the amount is "
+      "empty or not a decimal number of at most 64 characters\", \"rows\": 1, "
+      "\"first_lines\": [9]}\n"
+      "  ],\n"
+      "  \"pairs\": [\n"
+      "    {\"from\": \"ATS\", \"to\": \"EUR\", \"rows\": 1, \"amount\": \"1\", "
+      "\"converted\": \"0.07\", \"round_diff\": \"-0.0002728501\", \"converted_at_once\": "
+      "null, \"rounding_difference\": null},\n"
+      "    {\"from\": \"DEM\", \"to\": \"EUR\", \"rows\": 2, \"amount\": \"100.01\", "
+      "\"converted\": \"51.14\", \"round_diff\": \"-0.0056989616\", \"converted_at_once\": "
+      "null, \"rounding_difference\": null}\n"
+      "  ]\n"
+      "}\n");
 }
 
 TEST(SummaryReportTest, EmptyRun) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -38,7 +39,31 @@ class LedgerGenerator {
     row.amount = Amount(row.expected_batch_code);
     row.rate_from = Rate(row.expected_batch_code);
     row.rate_to = Rate(row.expected_batch_code);
+    // The batch checks codes (blanks and case aside) and dates before the
+    // conversion sees them: 707 and 706, after the numbers' codes.
+    if (row.expected_batch_code == 0 && !IsThreeLetters(row.from, row.to)) {
+      row.expected_batch_code = 707;
+    }
+    if (row.expected_batch_code == 0 && !IsDateOfTheDefaultFormat(row.date)) {
+      row.expected_batch_code = 706;
+    }
     return row;
+  }
+
+  static bool IsThreeLetters(const std::string& from, const std::string& to) {
+    auto letters = [](const std::string& code) {
+      return code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+             });
+    };
+    return letters(from) && letters(to);
+  }
+
+  // Empty, or eight digits: the generated ones are calendar dates.
+  static bool IsDateOfTheDefaultFormat(const std::string& date) {
+    return date.empty() || (date.size() == 8 && std::all_of(date.begin(), date.end(), [](char c) {
+                              return c >= '0' && c <= '9';
+                            }));
   }
 
  private:
@@ -47,7 +72,7 @@ class LedgerGenerator {
   std::string Code() {
     static const char* const kOthers[] = {"EUR",  "EUR", "EUR", "USD", "dem",
                                           "DEMX", "EU",  "",    "XAU", "ITLIRA"};
-    if (Pick(3) != 0) return batchtest::kEuroCodes[Pick(std::size(batchtest::kEuroCodes))];
+    if (Pick(12) != 0) return batchtest::kEuroCodes[Pick(std::size(batchtest::kEuroCodes))];
     return kOthers[Pick(std::size(kOthers))];
   }
 
@@ -64,7 +89,7 @@ class LedgerGenerator {
   std::string Amount(int& code) {
     static const char* const kForms[] = {"1e3", "-2.5e-1", ".5",   "5.",    "0.125", "-0.005",
                                          "0",   "-0",      "1e20", "2.675", "1E-7",  "+42"};
-    static const char* const kInvalid[] = {"abc", "", "1,5", " 1", "1e400", "0x10"};
+    static const char* const kInvalid[] = {"abc", "", "1,5", "1e400", "0x10"};
     const std::size_t kind = Pick(20);
     if (kind == 0) {
       const char* text = kInvalid[Pick(std::size(kInvalid))];
@@ -102,9 +127,12 @@ struct Texts {
 };
 
 Texts CallTarvinel(const Row& row) {
+  // The codes as the batch hands them on: in capitals.
   char iso_in[16] = {}, iso_out[16] = {}, date[32] = {};
   row.from.copy(iso_in, sizeof iso_in - 1);
   row.to.copy(iso_out, sizeof iso_out - 1);
+  for (char& c : iso_in) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : iso_out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   row.date.copy(date, sizeof date - 1);
   // strtod reads every number the batch accepts the same way, correctly
   // rounded in the C locale.
@@ -191,6 +219,12 @@ TEST(TarvinelEqualityTest, RandomLedgerRowByRow) {
     const int code = std::atoi(field(9).c_str());
     if (rows[i].expected_batch_code != 0) {
       EXPECT_EQ(code, rows[i].expected_batch_code) << "row " << i << ": " << rows[i].amount;
+      continue;
+    }
+    if (code == 708) {
+      // A negative market rate that the row's conversion uses is refused
+      // before the conversion: the row must have one.
+      EXPECT_TRUE(rows[i].rate_from == "-2" || rows[i].rate_to == "-2") << "row " << i;
       continue;
     }
     const Texts& want = expected[i];

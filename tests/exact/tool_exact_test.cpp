@@ -95,7 +95,7 @@ TEST(ConvertExactToolJson, SameFieldsAsTheDoublePath) {
 // selvaran batch --exact and --audit on a ledger file, rows to stdout.
 class BatchExactTool : public ::testing::Test {
  protected:
-  clitest::RunResult Batch(const std::string& flag) {
+  clitest::RunResult Batch(const std::string& flag, const std::string& engine = "--exact") {
     const std::string ledger = (dir_.path() / "ledger.csv").string();
     testsupport::WriteFile(ledger,
                            "amount,from,to,date\n"
@@ -103,7 +103,7 @@ class BatchExactTool : public ::testing::Test {
                            "1.005,EUR,EUR,20011231\n"
                            "1e400,EUR,EUR,20011231\n");
     return clitest::RunTool(
-        {"batch", ledger, "--jobs", "1", flag, "--data", clitest::BundledData().string()});
+        {"batch", ledger, "--jobs", "1", engine, flag, "--data", clitest::BundledData().string()});
   }
   testsupport::TempDir dir_;
 };
@@ -121,7 +121,8 @@ TEST_F(BatchExactTool, ExactFillsTheFourColumns) {
 }
 
 TEST_F(BatchExactTool, AuditAddsTheExactColumnsAndCountsDifferences) {
-  const clitest::RunResult result = Batch("--audit");
+  // The four columns of the doubles, then the exact ones.
+  const clitest::RunResult result = Batch("--audit", "--double");
   EXPECT_EQ(result.status, 1) << "the double path refuses 1e400\n" << result.err;
   EXPECT_EQ(result.out,
             "amount,from,to,date,converted,round_diff,phase,code,exact_converted,"
@@ -135,12 +136,25 @@ TEST_F(BatchExactTool, AuditAddsTheExactColumnsAndCountsDifferences) {
       << result.err;
 }
 
-TEST_F(BatchExactTool, ExactAndAuditExcludeEachOther) {
+// The exact engine is the default: an audit keeps its columns and adds the
+// doubles' after them.
+TEST_F(BatchExactTool, AuditOfTheDefaultAddsTheDoubleColumns) {
+  const clitest::RunResult result = Batch("--audit");
+  EXPECT_EQ(result.status, 1) << "the exact path refuses 1e400\n" << result.err;
+  EXPECT_EQ(result.out,
+            "amount,from,to,date,converted,round_diff,phase,code,double_converted,"
+            "double_round_diff,double_code\n"
+            "100,DEM,EUR,20011231,51.13,-0.0008118804,2,0,51.13,-0.0008118804,0\n"
+            "1.005,EUR,EUR,20011231,1.01,-0.0050000000,2,0,1.00,0.0050000000,0\n"
+            "1e400,EUR,EUR,20011231,,,2,704,,,464\n");
+}
+
+TEST_F(BatchExactTool, DoubleAndExactExcludeEachOther) {
   const std::string ledger = (dir_.path() / "ledger.csv").string();
   testsupport::WriteFile(ledger, "amount,from,to\n1,EUR,EUR\n");
-  const clitest::RunResult result = clitest::RunTool({"batch", ledger, "--exact", "--audit"});
+  const clitest::RunResult result = clitest::RunTool({"batch", ledger, "--exact", "--double"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.err.find("--exact excludes --audit"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("excludes"), std::string::npos) << result.err;
 }
 
 }  // namespace
