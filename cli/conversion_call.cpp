@@ -38,9 +38,10 @@ ConversionOutcome ConvertOnDoubles(const SteeringSource& source, const std::stri
 ConversionOutcome ConvertOnExactValues(const SteeringSource& source, const std::string& from,
                                        const exact::Decimal& amount, const std::string& to,
                                        const exact::Decimal& rate_from,
-                                       const exact::Decimal& rate_to, const std::string& date) {
-  const exact::ExactCall call = exact::ConvertExactOnDate(source, from.c_str(), amount, to.c_str(),
-                                                          rate_from, rate_to, date.c_str());
+                                       const exact::Decimal& rate_to, const std::string& date,
+                                       exact::Rounding rounding) {
+  const exact::ExactCall call = exact::ConvertExactOnDate(
+      source, from.c_str(), amount, to.c_str(), rate_from, rate_to, date.c_str(), rounding);
   ConversionOutcome outcome;
   outcome.code = call.code;
   outcome.amount = call.amount_out;

@@ -10,6 +10,7 @@
 
 #include "exact/decimal.h"
 #include "exact/exact_rates.h"
+#include "exact/output_texts.h"
 #include "rdmirva/service.h"
 #include "tarvinel/date_cache.h"
 
@@ -29,7 +30,8 @@ ConversionOutcome ConvertOnDoubles(const SteeringSource& source, const std::stri
 ConversionOutcome ConvertOnExactValues(const SteeringSource& source, const std::string& from,
                                        const exact::Decimal& amount, const std::string& to,
                                        const exact::Decimal& rate_from,
-                                       const exact::Decimal& rate_to, const std::string& date);
+                                       const exact::Decimal& rate_to, const std::string& date,
+                                       exact::Rounding rounding = exact::Rounding::kHalfAway);
 
 // The same conversions for many amounts at once: each booking date's data
 // loaded from the file once, on its first use, and kept as long as the

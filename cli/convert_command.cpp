@@ -26,8 +26,10 @@ namespace {
 
 struct ConvertOptions {
   std::string amount, from, to, date, rate_from, rate_to, data;
+  std::string rounding = "half-away";
   bool json = false;
   bool exact = false;
+  bool use_double = false;
 };
 
 using Outcome = ConversionOutcome;
@@ -83,10 +85,11 @@ exact::Decimal RequireExact(std::string_view name, const std::string& text, int 
                         " digits that --exact holds (1e-" + std::to_string(max_digits) + ")");
   }
   if (status == exact::ParseStatus::kTooManyDigits) {
-    RefuseArgument(name, text,
-                   "a decimal number of at most " + std::to_string(max_digits) +
-                       " digits, as --exact holds them (integer digits from the first non-zero "
-                       "one, decimals to the last non-zero one)");
+    RefuseArgument(
+        name, text,
+        "a decimal number of at most " + std::to_string(max_digits) +
+            " digits, as the exact engine holds them (integer digits from the first non-zero "
+            "one, decimals to the last non-zero one)");
   }
   return value;
 }
@@ -102,7 +105,9 @@ Outcome ConvertExactly(const ConvertOptions& options, const DataLocation& data,
                        const exact::Decimal& amount, const exact::Decimal& rate_from,
                        const exact::Decimal& rate_to) {
   return ConvertOnExactValues(data.source(), options.from, amount, options.to, rate_from, rate_to,
-                              options.date);
+                              options.date,
+                              options.rounding == "bg-payments" ? exact::Rounding::kBgPayments
+                                                                : exact::Rounding::kHalfAway);
 }
 
 Outcome Convert(const ConvertOptions& options, const DataLocation& data, double amount,
@@ -154,8 +159,22 @@ void PrintJson(const ConvertOptions& options, const Outcome& outcome, const Data
 }
 
 void RunConvert(const ConvertOptions& options) {
-  // --exact reads the numbers as exact decimals, a double reads them otherwise.
-  const bool exact = options.exact;
+  // The exact engine reads the numbers as exact decimals, --double as doubles.
+  const bool exact = !options.use_double;
+  if (options.rounding != "half-away" && options.rounding != "bg-payments") {
+    RefuseArgument("--rounding", options.rounding, "half-away or bg-payments");
+  }
+  if (options.rounding == "bg-payments") {
+    if (!exact) {
+      RefuseArgument("--rounding", options.rounding,
+                     "a rule of --double (the exact engine's only)");
+    }
+    if (options.from != "BGN" || options.to != "EUR") {
+      RefuseArgument("--rounding", options.rounding,
+                     "a rule for " + options.from + " to " + options.to +
+                         " (bg-payments covers BGN to EUR only)");
+    }
+  }
   const exact::Decimal exact_amount =
       exact ? RequireExact("AMOUNT", options.amount, exact::kMaxAmountDigits) : exact::Decimal{};
   const double amount = exact ? 0 : RequireNumber("AMOUNT", options.amount);
@@ -200,7 +219,7 @@ void RunConvert(const ConvertOptions& options) {
 void AddConvertCommand(CLI::App& app) {
   auto options = std::make_shared<ConvertOptions>();
   CLI::App* command =
-      app.add_subcommand("convert", "Convert an amount through TARVINEL: AMOUNT FROM TO");
+      app.add_subcommand("convert", "Convert an amount by the changeover rules: AMOUNT FROM TO");
   command->add_option("AMOUNT", options->amount, "the amount, a decimal number")->required();
   command->add_option("FROM", options->from, "currency code of the amount, e.g. DEM")->required();
   command->add_option("TO", options->to, "currency code wanted, e.g. EUR")->required();
@@ -214,17 +233,30 @@ void AddConvertCommand(CLI::App& app) {
                       "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
   command->add_flag("--json", options->json,
                     "print amount, round_diff, phase, code, code_name and data_file as JSON");
-  command->add_flag("--exact", options->exact,
-                    "convert on exact decimals: AMOUNT (at most 28 digits) and the market rates "
-                    "(at most 19) as written, the fixed rates as their texts, the euro amount "
-                    "between two national currencies to 3 decimals, halves away from zero");
+  auto* use_double = command->add_flag(
+      "--double", options->use_double,
+      "convert through TARVINEL's doubles: the texts TARVINEL returns for these arguments");
+  command
+      ->add_flag("--exact", options->exact,
+                 "the default: exact decimals, AMOUNT (at most 28 digits) and the market rates "
+                 "(at most 19) as written, the fixed rates as their texts, the euro amount "
+                 "between two national currencies to 3 decimals, halves away from zero")
+      ->excludes(use_double);
+  command
+      ->add_option("--rounding", options->rounding,
+                   "half-away (the general rule) or bg-payments (Bulgaria's rule for payments "
+                   "from BGN to EUR: a third decimal above 0 raises to the next cent)")
+      ->capture_default_str();
   command->footer(
-      "Converts as a host calling TARVINEL does, on the fixed rates of the steering data at the "
+      "Converts by the rules of TARVINEL, on the fixed rates of the steering data at the "
       "booking date, and prints the amount with its currency: \"51.13 EUR\" (whole units for a "
       "currency without minor unit). A negative AMOUNT is written as it is (-100); on failure "
       "the result code, its name and the data file go to stderr.\n\n"
-      "With --exact the same rules run on exact decimal values instead of TARVINEL's doubles; "
-      "near a half cent the result can differ by a cent. Same output, same codes.\n\n" +
+      "The rules run on exact decimal values, the legal result (9500 EUR to DEM is 18580.39); "
+      "--double gives TARVINEL's own texts, which near a half cent can differ by a cent. Same "
+      "output, same codes. --rounding bg-payments cuts the exact euro amount to three decimals "
+      "and raises it to the next cent when the third is not 0 (2000 BGN = 1022.59 EUR); the "
+      "part it cuts off can reach almost a cent.\n\n" +
       ExitStatusHelp("TARVINEL gave a code other than 0",
                      "usage error: an AMOUNT, code, date or rate that is not well formed; no "
                      "steering-data file found; an output that cannot be written"));

@@ -11,7 +11,7 @@ namespace exact {
 
 ExactCall ConvertExactOnDate(const SteeringSource& source, const char* ISO_in,
                              const Decimal& amount, const char* ISO_out, const Decimal& rate1,
-                             const Decimal& rate2, const char* date) {
+                             const Decimal& rate2, const char* date, Rounding rounding) {
   ExactCall call;
   char key[tarvinel::kDateTextSize];
   if (!tarvinel::ResolveDateKey(date, key)) {
@@ -24,8 +24,8 @@ ExactCall ConvertExactOnDate(const SteeringSource& source, const char* ISO_in,
   if (call.code != Rc0000) return call;
   call.phase = data->phase;
   const auto rates = std::make_unique<ExactRates>(data->block);
-  call.code =
-      ConvertExact(*rates, ISO_in, amount, ISO_out, rate1, rate2, call.amount_out, call.round_diff);
+  call.code = ConvertExact(*rates, ISO_in, amount, ISO_out, rate1, rate2, call.amount_out,
+                           call.round_diff, rounding);
   return call;
 }
 

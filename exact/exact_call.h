@@ -5,6 +5,7 @@
 #pragma once
 
 #include "exact/decimal.h"
+#include "exact/output_texts.h"
 #include "rdmirva/service.h"
 #include "rdmirva/types.h"
 #include "tarvinel/conversion.h"
@@ -23,6 +24,7 @@ struct ExactCall {
 // 490 when that date cannot be had.
 ExactCall ConvertExactOnDate(const SteeringSource& source, const char* ISO_in,
                              const Decimal& amount, const char* ISO_out, const Decimal& rate1,
-                             const Decimal& rate2, const char* date);
+                             const Decimal& rate2, const char* date,
+                             Rounding rounding = Rounding::kHalfAway);
 
 }  // namespace exact

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConvertExactTool,
     testing::Values(
         // 1.005 is the double 1.00499999999999989...: TARVINEL rounds it down.
-        ToolCase{"double path", {"convert", "1.005", "EUR", "EUR"}, 0, "1.00 EUR\n", ""},
+        ToolCase{
+            "double path", {"convert", "1.005", "EUR", "EUR", "--double"}, 0, "1.00 EUR\n", ""},
         ToolCase{"exact path", {"convert", "1.005", "EUR", "EUR", "--exact"}, 0, "1.01 EUR\n", ""},
         ToolCase{"exact, through the euro",
                  {"convert", "100", "DEM", "ITL", "--exact"},
