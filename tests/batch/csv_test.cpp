@@ -207,7 +207,10 @@ TEST(ChunkReaderTest, LongInputsKeepTheirLineNumbers) {
     while (reader.Next(chunk)) {
       const Parsed part = Parse(chunk.bytes, ',', chunk.first_line);
       ASSERT_FALSE(part.error);
-      for (const auto& r : part.raw) lines.push_back(r.line);
+      // The empty lines are records without fields.
+      for (const auto& r : part.raw) {
+        if (!r.fields.empty()) lines.push_back(r.line);
+      }
     }
     ASSERT_EQ(lines.size(), starts.size()) << chunk_bytes;
     for (std::size_t i = 0; i < starts.size(); ++i) {

@@ -21,7 +21,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"DoubleUnderflow",
-     {"1e-400", "EUR", "EUR"},
+     {"1e-400", "EUR", "EUR", "--double"},
      2,
      "error: AMOUNT \"1e-400\" underflows: it is not 0 but smaller than the least number a double "
      "holds"},
@@ -31,7 +31,7 @@ const Case kCases[] = {
      "error: AMOUNT \"1e-400\" underflows: it is not 0 but smaller than the least decimal of 28 "
      "digits that --exact holds (1e-28)"},
     {"DoubleOverflowIsNoUnderflow",
-     {"1e400", "EUR", "EUR"},
+     {"1e400", "EUR", "EUR", "--double"},
      2,
      "error: AMOUNT \"1e400\" is not a finite decimal number"},
     {"ExactTooManyDigitsIsNoUnderflow",

@@ -20,8 +20,8 @@ LEDGER = (b"amount;from;to;date\n"
 
 def tool_convert(amount, source, target, date, engine):
     arguments = ["convert", amount, source, target, "--date", date, "--json", "--data", DATA]
-    if engine == "exact":
-        arguments.append("--exact")
+    if engine == "double":
+        arguments.append("--double")
     _, out = tool(*arguments)
     return json.loads(out)
 
