@@ -140,7 +140,7 @@ class PageTest(unittest.TestCase):
         # The failed row, on its line, with the code the tool gave it.
         tool_code = expected.decode().splitlines()[-1].rsplit(";", 1)[1]
         self.assertEqual([f[:2] for f in failed], [["4", tool_code]])
-        self.assertIn("market rate", failed[0][2])
+        self.assertIn("three letters", failed[0][2])
         driver.save_screenshot(os.path.join(ARTIFACTS, "serve-page-converted.png"))
 
 

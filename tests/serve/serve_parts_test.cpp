@@ -149,7 +149,7 @@ TEST(BatchQueryTest, RefusedParametersSayWhy) {
       {{{"delimiter", "xx"}}, "--delimiter"},
       {{{"from", "dem"}}, "--from"},
       {{{"jobs", "0"}}, "jobs"},
-      {{{"exact", "1"}, {"audit", "1"}}, "audit"},
+      {{{"exact", "1"}, {"double", "1"}}, "double"},
   };
   for (const auto& c : cases) {
     const auto run = BatchOptionsOf(c.parameters);
