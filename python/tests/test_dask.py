@@ -45,8 +45,8 @@ def batch(prefix: str, ledger: str, output: str, data: str, exact: bool) -> dict
     summary = output + ".json"
     args = [os.path.join(prefix, "bin", "selvaran"), "batch", ledger, output, "--data", data,
             "--summary", summary, "--jobs", "2"]
-    if exact:
-        args.append("--exact")
+    # The tool converts on the exact engine unless told --double.
+    args.append("--exact" if exact else "--double")
     done = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                           timeout=TIMEOUT, check=False)
     if done.returncode not in (0, 1):  # 1: some rows failed, as they should
