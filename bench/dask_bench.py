@@ -86,8 +86,7 @@ def main() -> None:
                 best_dask = min(best_dask, time.perf_counter() - start)
                 command = [tool, "batch", ledger, os.path.join(work, "batch-out.csv"),
                            "--data", data, "--jobs", str(workers)]
-                if args.engine == "exact":
-                    command.append("--exact")
+                command.append("--exact" if args.engine == "exact" else "--double")
                 start = time.perf_counter()
                 subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                check=True)

@@ -146,8 +146,8 @@ def convert_ledger(ledger, output: str, *, steering_file: str, client=None,
     date may instead be one value for every row (--from, --to, --date) when
     the ledger has no column of that name. Without a date column the rows
     are booked today; without rate columns there are no market rates.
-    engine: "exact" (the default, as `selvaran batch --exact`) or "double"
-    (as `selvaran batch`). steering_file: a path every worker can read;
+    engine: "exact" (the default, as `selvaran batch`) or "double"
+    (as `selvaran batch --double`). steering_file: a path every worker can read;
     each worker opens its own handle on it. client: the Dask client to run
     on (None: the current one, or dask's default scheduler). timeout:
     seconds to wait for the result.
