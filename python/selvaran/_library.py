@@ -109,19 +109,33 @@ def _number(value, what: str, rate: bool) -> "_columns.Built":
     return _columns.texts([_columns.number_text(value)])
 
 
-def _decimals(digits, scales, rows: int) -> List[Optional[decimal.Decimal]]:
-    """The rows of a digits output and its scales as Decimals, None for
-    the empty text."""
+def _digit_texts(digits, rows: int) -> List[bytes]:
+    """The rows of a digits output, each cut at its NUL."""
     raw = digits.raw
     if _columns.numpy is not None:
         # One pass in numpy cuts the rows at their NULs.
-        texts = _columns.numpy.frombuffer(raw, dtype=f"S{DIGITS_SIZE}", count=rows).tolist()
-    else:
-        texts = [raw[at:at + DIGITS_SIZE].split(b"\0", 1)[0]
-                 for at in range(0, rows * DIGITS_SIZE, DIGITS_SIZE)]
+        return _columns.numpy.frombuffer(raw, dtype=f"S{DIGITS_SIZE}", count=rows).tolist()
+    return [raw[at:at + DIGITS_SIZE].split(b"\0", 1)[0]
+            for at in range(0, rows * DIGITS_SIZE, DIGITS_SIZE)]
+
+
+class RawBlock(NamedTuple):
+    """One call's outputs as the library writes them: the digit texts and
+    their scales (value = digits x 10^-scale), phases as bytes, codes."""
+
+    amount_digits: List[bytes]
+    amount_scale: List[int]
+    cut_digits: List[bytes]
+    cut_scale: List[int]
+    phase: bytes
+    code: List[int]
+
+
+def _decimals(texts: List[bytes], scales) -> List[Optional[decimal.Decimal]]:
+    """Digit texts and their scales as Decimals, None for the empty text."""
     suffix = {}
     out = []
-    for text, scale in zip(texts, scales[:rows]):
+    for text, scale in zip(texts, scales):
         if not text:
             out.append(None)
             continue
@@ -214,7 +228,7 @@ class Library:
 
     # Calls -------------------------------------------------------------
 
-    def _call(self, engine: int, rows: int, columns) -> Conversions:
+    def _raw_call(self, engine: int, rows: int, columns) -> RawBlock:
         digits = ctypes.create_string_buffer(rows * DIGITS_SIZE or 1)
         cut = ctypes.create_string_buffer(rows * DIGITS_SIZE or 1)
         scale = (ctypes.c_int8 * max(rows, 1))()
@@ -226,10 +240,14 @@ class Library:
                                                cut, cut_scale, phase, code)
         if call != 0:
             raise SelvaranError(call)
-        result = Conversions(_decimals(digits, scale, rows), _decimals(cut, cut_scale, rows),
-                             [p - 48 if p else None for p in phase.raw[:rows]],
-                             list(code[:rows]))
-        return result
+        return RawBlock(_digit_texts(digits, rows), list(scale[:rows]), _digit_texts(cut, rows),
+                        list(cut_scale[:rows]), phase.raw[:rows], list(code[:rows]))
+
+    def _call(self, engine: int, rows: int, columns) -> Conversions:
+        raw = self._raw_call(engine, rows, columns)
+        return Conversions(_decimals(raw.amount_digits, raw.amount_scale),
+                           _decimals(raw.cut_digits, raw.cut_scale),
+                           [p - 48 if p else None for p in raw.phase], raw.code)
 
     def conversion(self, source: str, amount: Amount, target: str, date: Date = None, *,
                    source_rate: Optional[Amount] = None, target_rate: Optional[Amount] = None,
@@ -279,6 +297,15 @@ class Library:
         (None, NaT, "2001-12-31") gets the code 706. Market rates: None or
         NaN is no rate.
         """
+        result = Conversions([], [], [], [])
+        for block in self._blocks(self._call, source, amount, target, date, source_rate,
+                                  target_rate, engine):
+            for mine, theirs in zip(result, block):
+                mine.extend(theirs)
+        return result
+
+    def _blocks(self, call, source, amount, target, date, source_rate, target_rate, engine):
+        """The blocks of rows of conversions(), each through call."""
         number = _engine_number(engine)
         values = [source, target, amount, date, source_rate, target_rate]
         lengths = {n for n in map(_columns.length, values) if n is not None}
@@ -290,15 +317,11 @@ class Library:
                   else _columns.repeated(v, rows) for i, v in enumerate(values)]
         builders = [_columns.codes, _columns.codes, _columns.amounts, _columns.dates,
                     _columns.rates, _columns.rates]
-        result = Conversions([], [], [], [])
         for first in range(0, rows, BLOCK_ROWS):
             last = min(first + BLOCK_ROWS, rows)
             columns = [build(None if v is None else v[first:last])
                        for build, v in zip(builders, values)]
-            block = self._call(number, last - first, columns)
-            for mine, theirs in zip(result, block):
-                mine.extend(theirs)
-        return result
+            yield call(number, last - first, columns)
 
     def convert_frame(self, frame, *, amount: str, from_: str, to: str, date: str,
                       rate_from: Optional[str] = None, rate_to: Optional[str] = None,

@@ -61,14 +61,25 @@ def _library(steering_file: str, project: Optional[str]) -> Library:
     return _libraries[key]
 
 
-def _plain(value: Optional[decimal.Decimal]) -> str:
-    # Plain decimals with the exponent's places, as the batch run writes
-    # them: 51.13, -0.00, 0.0000000000, 1936270.
-    return "" if value is None else format(value, "f")
+def _plain(digits: bytes, scale: int) -> str:
+    """A digit text and its scale as the plain decimal the batch run writes:
+    5113 and 2 as 51.13, -0 and 2 as -0.00, 0 and 10 as 0.0000000000."""
+    text = digits.decode("ascii")
+    if scale == 0 or not text:
+        return text
+    negative = text[0] == "-"
+    magnitude = text[1:] if negative else text
+    if len(magnitude) <= scale:
+        magnitude = "0" * (scale + 1 - len(magnitude)) + magnitude
+    plain = magnitude[:-scale] + "." + magnitude[-scale:]
+    return "-" + plain if negative else plain
 
 
-def _amount_value(text: str) -> decimal.Decimal:
-    return decimal.Decimal(text)
+def _value(sums: Dict[int, int]) -> decimal.Decimal:
+    """The exact value of integer sums by scale."""
+    with decimal.localcontext(_SUM_CONTEXT):
+        return sum((decimal.Decimal(f"{n}E-{scale}") for scale, n in sums.items()),
+                   decimal.Decimal(0))
 
 
 def _convert_partition(frame, number: int, output: str, steering_file: str,
@@ -94,36 +105,44 @@ def _convert_partition(frame, number: int, output: str, steering_file: str,
     dates = column("date", True, optional=columns["date"] == "date")
     if dates is None:
         dates = ""  # no date column: today, as the batch run does
-    result = lib.conversions(sources, amounts, targets, dates,
-                             source_rate=column("rate_from", False, optional=True),
-                             target_rate=column("rate_to", False, optional=True),
-                             engine=engine)
+    converted, cut, phase, code = [], [], [], []
+    for block in lib._blocks(lib._raw_call, sources, amounts, targets, dates,
+                             column("rate_from", False, optional=True),
+                             column("rate_to", False, optional=True), engine):
+        converted.extend(map(_plain, block.amount_digits, block.amount_scale))
+        cut.extend(map(_plain, block.cut_digits, block.cut_scale))
+        phase.extend(chr(p) if p else "" for p in block.phase)
+        code.extend(block.code)
     out = frame.copy()
-    out["converted"] = [_plain(v) for v in result.amount]
-    out["round_diff"] = [_plain(v) for v in result.round_diff]
-    out["phase"] = ["" if p is None else str(p) for p in result.phase]
-    out["code"] = [str(c) for c in result.code]
+    out["converted"] = converted
+    out["round_diff"] = cut
+    out["phase"] = phase
+    out["code"] = code
     path = os.path.join(output, f"part-{number:05d}.csv")
     out.to_csv(path, index=False)
 
+    # Totals of the converted rows: the amounts as Decimals, the results as
+    # integer sums of their digits by scale.
     failures: Dict[int, int] = {}
     pairs: Dict[Tuple[str, str], list] = {}
     source_list = _as_list(sources, len(frame))
     target_list = _as_list(targets, len(frame))
     amount_list = list(amounts)
     with decimal.localcontext(_SUM_CONTEXT):
-        for i, code in enumerate(result.code):
-            if code != 0:
-                failures[code] = failures.get(code, 0) + 1
+        for i, row_code in enumerate(code):
+            if row_code != 0:
+                failures[row_code] = failures.get(row_code, 0) + 1
                 continue
-            totals = pairs.setdefault((source_list[i], target_list[i]),
-                                      [0, decimal.Decimal(0), decimal.Decimal(0),
-                                       decimal.Decimal(0)])
+            totals = pairs.get((source_list[i], target_list[i]))
+            if totals is None:
+                totals = pairs[(source_list[i], target_list[i])] = [0, decimal.Decimal(0), {}, {}]
             totals[0] += 1
-            totals[1] += _amount_value(amount_list[i])
-            totals[2] += result.amount[i]
-            totals[3] += result.round_diff[i]
-    return len(frame), failures, pairs, path
+            totals[1] += decimal.Decimal(amount_list[i])
+            for sums, text in ((totals[2], converted[i]), (totals[3], cut[i])):
+                whole, _, fraction = text.partition(".")
+                sums[len(fraction)] = sums.get(len(fraction), 0) + int(whole + fraction)
+    return len(frame), failures, {
+        pair: [t[0], t[1], _value(t[2]), _value(t[3])] for pair, t in pairs.items()}, path
 
 
 def _as_list(values, rows: int) -> list:
