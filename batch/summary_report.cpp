@@ -68,6 +68,12 @@ std::string SummaryText(const Summary& summary) {
     text += "failed " + std::to_string(code) + " " + RowCodeName(code) + ": " +
             std::to_string(rows) + " rows, " + RowCodeMeaning(code) + LinesText(summary, code) +
             "\n";
+    if (code == Rc02_MarktKursNull) {
+      text +=
+          "  a currency without a fixed rate at the row's date needs its market rate "
+          "(--rate-from-column, --rate-to-column); balances dated before an accession convert "
+          "with --date of the changeover day\n";
+    }
   }
   for (const PairReport& pair : SortedPairs(summary)) {
     const PairTotals& t = *pair.totals;
