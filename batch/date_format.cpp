@@ -14,7 +14,7 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-// Reads between min and max digits at text[at]; greedy.
+// Reads between min and max digits at text[at], as many as stand.
 bool ReadNumber(std::string_view text, std::size_t& at, std::size_t min, std::size_t max,
                 int& value) {
   value = 0;
@@ -86,11 +86,13 @@ DateReading ReadDate(std::string_view field, std::string_view format, tarvinel::
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '%' && i + 1 < format.size() && format[i + 1] != '%') {
       const char what = format[++i];
-      // Day and month take two digits where two stand, so that formats
-      // without literals between them ("%Y%m%d") stay readable.
+      // Day and month take one or two digits where a literal character
+      // ends them, else two: "%Y%m%d" reads eight digits and no fewer.
+      const bool ended = i + 1 < format.size() && format[i + 1] != '%';
+      const std::size_t least = ended ? 1 : 2;
       const bool read = what == 'Y'   ? ReadNumber(text, at, 4, 4, year)
-                        : what == 'm' ? ReadNumber(text, at, 1, 2, month)
-                                      : ReadNumber(text, at, 1, 2, day);
+                        : what == 'm' ? ReadNumber(text, at, least, 2, month)
+                                      : ReadNumber(text, at, least, 2, day);
       if (!read) return DateReading::kRefused;
       continue;
     }
