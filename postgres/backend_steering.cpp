@@ -2,7 +2,7 @@
 
 #include "tarvinel/file_identity.h"
 
-namespace selvaran_pg {
+namespace postgres {
 
 void BackendSteering::Check(const char* path, std::int64_t statement_stamp) {
   if (checked_ && dates_ && statement_stamp == stamp_ && path == path_) return;
@@ -18,4 +18,4 @@ void BackendSteering::Check(const char* path, std::int64_t statement_stamp) {
   checked_ = true;
 }
 
-}  // namespace selvaran_pg
+}  // namespace postgres

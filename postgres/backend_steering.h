@@ -12,7 +12,7 @@
 #include "batch/steering_cache.h"
 #include "tarvinel/date_cache.h"
 
-namespace selvaran_pg {
+namespace postgres {
 
 class BackendSteering {
  public:
@@ -24,7 +24,11 @@ class BackendSteering {
   // The data of a booking date, from the read Check kept or made.
   tarvinel::DateData Find(const tarvinel::DateKey& key) { return dates_->lookup.Find(key); }
 
-  batch::ExactRowConverter& exact() { return dates_->exact; }
+  // The exact conversion rounding halves away from zero, or by the
+  // payments rule.
+  batch::ExactRowConverter& exact(bool payments) {
+    return payments ? dates_->payments : dates_->exact;
+  }
 
  private:
   struct Dates {
@@ -32,6 +36,7 @@ class BackendSteering {
     tarvinel::DateCache cache;
     batch::DateLookup lookup{cache};
     batch::ExactRowConverter exact;
+    batch::ExactRowConverter payments{exact::Rounding::kBgPayments};
   };
 
   std::string path_;
@@ -40,4 +45,4 @@ class BackendSteering {
   std::unique_ptr<Dates> dates_;
 };
 
-}  // namespace selvaran_pg
+}  // namespace postgres

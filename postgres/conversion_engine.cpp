@@ -11,12 +11,13 @@
 #include <string_view>
 
 #include "batch/row_codes.h"
+#include "batch/row_request.h"
 #include "exact/decimal.h"
 #include "postgres/backend_steering.h"
 #include "rdmirva/return_codes.h"
 #include "tarvinel/loaded_data.h"
 
-namespace selvaran_pg {
+namespace postgres {
 namespace {
 
 BackendSteering& Steering() {
@@ -59,11 +60,13 @@ SelvaranPgStatus ConvertDouble(const tarvinel::LoadedData& data, const SelvaranP
 
 SelvaranPgStatus ConvertExact(BackendSteering& steering, const tarvinel::LoadedData& data,
                               const SelvaranPgRequest& request, SelvaranPgResult& result) {
-  const int32 code = steering.exact().Convert(
-      data, request.from_code, request.amount, request.to_code,
-      request.rate_from != nullptr ? std::string_view(request.rate_from) : std::string_view(),
-      request.rate_to != nullptr ? std::string_view(request.rate_to) : std::string_view(),
-      result.amount, result.cut);
+  const int32 code = steering.exact(request.rounding == SELVARAN_PG_BG_PAYMENTS)
+                         .Convert(data, request.from_code, request.amount, request.to_code,
+                                  request.rate_from != nullptr ? std::string_view(request.rate_from)
+                                                               : std::string_view(),
+                                  request.rate_to != nullptr ? std::string_view(request.rate_to)
+                                                             : std::string_view(),
+                                  result.amount, result.cut);
   switch (code) {
     case batch::kAmountNotNumber:
       return SELVARAN_PG_BAD_AMOUNT;
@@ -80,8 +83,16 @@ SelvaranPgStatus ConvertExact(BackendSteering& steering, const tarvinel::LoadedD
   return code == Rc0000 ? SELVARAN_PG_CONVERTED : SELVARAN_PG_FAILED;
 }
 
+// The payments rule is one of the exact engine, for BGN to EUR.
+bool RuleCovers(const SelvaranPgRequest& request) {
+  return request.rounding == SELVARAN_PG_HALF_AWAY ||
+         (request.engine == SELVARAN_PG_EXACT &&
+          std::strcmp(request.from_code, batch::kPaymentsFrom) == 0 &&
+          std::strcmp(request.to_code, batch::kPaymentsTo) == 0);
+}
+
 SelvaranPgStatus Convert(const SelvaranPgRequest& request, SelvaranPgResult& result) {
-  if (request.rounding != SELVARAN_PG_HALF_AWAY) return SELVARAN_PG_NO_RULE;
+  if (!RuleCovers(request)) return SELVARAN_PG_NO_RULE;
   BackendSteering& steering = Steering();
   steering.Check(request.steering_file, request.statement_stamp);
   tarvinel::DateKey key = {};
@@ -106,23 +117,23 @@ void Describe(SelvaranPgResult& result, SelvaranPgStatus status, const char* wha
 }
 
 }  // namespace
-}  // namespace selvaran_pg
+}  // namespace postgres
 
 extern "C" void selvaran_pg_convert(const SelvaranPgRequest* request, SelvaranPgResult* result) {
   *result = SelvaranPgResult{};
   try {
-    result->status = selvaran_pg::Convert(*request, *result);
+    result->status = postgres::Convert(*request, *result);
     if (result->status != SELVARAN_PG_CONVERTED && result->status != SELVARAN_PG_FAILED) {
       result->amount[0] = '\0';
       result->cut[0] = '\0';
     }
   } catch (const std::bad_alloc&) {
-    selvaran_pg::Describe(*result, SELVARAN_PG_OUT_OF_MEMORY,
-                          "no memory for the steering data of a booking date");
+    postgres::Describe(*result, SELVARAN_PG_OUT_OF_MEMORY,
+                       "no memory for the steering data of a booking date");
   } catch (const std::exception& e) {
-    selvaran_pg::Describe(*result, SELVARAN_PG_INTERNAL, e.what());
+    postgres::Describe(*result, SELVARAN_PG_INTERNAL, e.what());
   } catch (...) {
-    selvaran_pg::Describe(*result, SELVARAN_PG_INTERNAL, "an unknown exception");
+    postgres::Describe(*result, SELVARAN_PG_INTERNAL, "an unknown exception");
   }
 }
 

@@ -25,7 +25,7 @@ typedef enum SelvaranPgEngine {
 
 typedef enum SelvaranPgRounding {
   SELVARAN_PG_HALF_AWAY = 0,  /* halves away from zero, the general rule */
-  SELVARAN_PG_BG_PAYMENTS = 1 /* Bulgaria's rule for payments from BGN to EUR */
+  SELVARAN_PG_BG_PAYMENTS = 1 /* Bulgaria's rule for payments from BGN to EUR, exact engine */
 } SelvaranPgRounding;
 
 typedef enum SelvaranPgStatus {
@@ -35,7 +35,7 @@ typedef enum SelvaranPgStatus {
   SELVARAN_PG_AMOUNT_DIGITS = 3, /* the amount has more digits than the engine holds */
   SELVARAN_PG_BAD_RATE = 4,      /* a market rate text is no decimal number */
   SELVARAN_PG_RATE_DIGITS = 5,   /* a market rate has more digits than the engine holds */
-  SELVARAN_PG_NO_RULE = 6,       /* the rounding rule is not available for this pair */
+  SELVARAN_PG_NO_RULE = 6,       /* the rounding rule does not cover the pair or engine */
   SELVARAN_PG_OUT_OF_MEMORY = 7, /* message says where */
   SELVARAN_PG_INTERNAL = 8       /* message holds what was thrown */
 } SelvaranPgStatus;

@@ -212,11 +212,16 @@ static void raise_refusal(const SelvaranPgRequest* request, const SelvaranPgResu
                                 rate_text(request->rate_from), rate_text(request->rate_to))));
       break;
     case SELVARAN_PG_NO_RULE:
-      ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
-                      errmsg("selvaran: the rounding rule bg-payments is not available for "
-                             "%s to %s with the %s engine",
-                             request->from_code, request->to_code,
-                             request->engine == SELVARAN_PG_EXACT ? "exact" : "double")));
+      if (request->engine != SELVARAN_PG_EXACT)
+        ereport(ERROR,
+                (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                 errmsg("selvaran: the rounding rule bg-payments is one of the exact engine"),
+                 errhint("Leave engine at 'exact'.")));
+      ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                      errmsg("selvaran: the rounding rule bg-payments covers BGN to EUR only, "
+                             "not %s to %s",
+                             request->from_code, request->to_code),
+                      errhint("Use rounding 'half-away' for other pairs.")));
       break;
     case SELVARAN_PG_OUT_OF_MEMORY:
       ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY),

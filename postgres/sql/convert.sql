@@ -44,6 +44,14 @@ SELECT selvaran.convert(1, 'EUR', 'ITL', '2001-12-31'),
        selvaran.convert(0.004999, 'EUR', 'EUR', '2001-12-31'),
        selvaran.convert(-0.005, 'EUR', 'EUR', '2001-12-31');
 
+-- Bulgaria's rule for payments from BGN to EUR: a third decimal other than
+-- 0 raises the cut to the next cent, away from zero.
+SELECT input, rounding, c.*
+FROM unnest(ARRAY[2000, 1000.29, -2000, 1.95583, 0.01]) AS a(input),
+     unnest(ARRAY['half-away', 'bg-payments']) AS r(rounding),
+     LATERAL selvaran.conversion(input, 'BGN', 'EUR', '2026-03-15', rounding => rounding) AS c
+ORDER BY 1, 2;
+
 -- NULL amount, code or date: NULL; a NULL or zero market rate: no rate.
 SELECT selvaran.convert(NULL, 'DEM', 'EUR', '2001-12-31') IS NULL AS amount,
        selvaran.convert(1, NULL, 'EUR', '2001-12-31') IS NULL AS from_code,

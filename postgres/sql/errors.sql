@@ -37,9 +37,11 @@ SELECT selvaran.convert(1, 'DEM', 'EUR', '2001-12-31', engine => 'float');
 SELECT selvaran.convert(1, 'DEM', 'EUR', '2001-12-31', engine => NULL);
 SELECT selvaran.convert(1, 'DEM', 'EUR', '2001-12-31', rounding => 'half-even');
 SELECT selvaran.convert(1, 'DEM', 'EUR', '2001-12-31', rounding => NULL);
--- A rounding rule the build does not have.
-SELECT selvaran.convert(2000, 'BGN', 'EUR', '2026-03-15', rounding => 'bg-payments');
+-- The payments rule covers BGN to EUR on the exact engine only.
+SELECT selvaran.convert(2000, 'EUR', 'BGN', '2026-03-15', rounding => 'bg-payments');
 \echo :LAST_ERROR_SQLSTATE
+SELECT selvaran.convert(2000, 'BGN', 'EUR', '2026-03-15', engine => 'double',
+                        rounding => 'bg-payments');
 
 -- The library's refusals: SQLSTATE SV001 with its code and name.
 SELECT selvaran.convert(100, 'USD', 'EUR', '2001-12-31');

@@ -149,6 +149,7 @@ TEST(ConversionEngineTest, RefusedTextsAndRules) {
       {"1", long_rate.c_str(), SELVARAN_PG_EXACT, SELVARAN_PG_HALF_AWAY, SELVARAN_PG_RATE_DIGITS},
       {"1", long_rate.c_str(), SELVARAN_PG_DOUBLE, SELVARAN_PG_HALF_AWAY, SELVARAN_PG_CONVERTED},
       {"1", nullptr, SELVARAN_PG_EXACT, SELVARAN_PG_BG_PAYMENTS, SELVARAN_PG_NO_RULE},
+      {"1", nullptr, SELVARAN_PG_DOUBLE, SELVARAN_PG_BG_PAYMENTS, SELVARAN_PG_NO_RULE},
   };
   for (const Case& c : cases) {
     const Row row{c.amount, "USD", "EUR", "20011231", "", ""};
@@ -162,6 +163,29 @@ TEST(ConversionEngineTest, RefusedTextsAndRules) {
       EXPECT_STREQ(got.amount, "");
       EXPECT_STREQ(got.cut, "");
     }
+  }
+}
+
+TEST(ConversionEngineTest, PaymentsRuleOnBgnToEur) {
+  batchtest::SteeringFile file;
+  struct Case {
+    const char* amount;
+    SelvaranPgRounding rounding;
+    const char* converted;
+  } const cases[] = {
+      {"2000", SELVARAN_PG_HALF_AWAY, "102258e-2"},
+      {"2000", SELVARAN_PG_BG_PAYMENTS, "102259e-2"},
+      {"-2000", SELVARAN_PG_BG_PAYMENTS, "-102259e-2"},
+      {"1000.29", SELVARAN_PG_BG_PAYMENTS, "51144e-2"},
+  };
+  for (const Case& c : cases) {
+    const Row row{c.amount, "BGN", "EUR", "20260315", "", ""};
+    SelvaranPgRequest request = Request(row, SELVARAN_PG_EXACT, file.path(), 1);
+    request.rounding = c.rounding;
+    SelvaranPgResult got;
+    selvaran_pg_convert(&request, &got);
+    EXPECT_EQ(got.status, SELVARAN_PG_CONVERTED) << c.amount;
+    EXPECT_STREQ(got.amount, c.converted) << c.amount;
   }
 }
 

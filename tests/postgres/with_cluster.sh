@@ -13,7 +13,9 @@
 #
 # FILES_DIR's files are copied into the folder; selvaran.steering_file is
 # set to its MIRVA.DAT. SELVARAN_PG_USER names the user (default postgres);
-# SELVARAN_PG_CONF, lines added to postgresql.conf.
+# SELVARAN_PG_CONF, lines added to postgresql.conf; SELVARAN_PG_LOCK and
+# SELVARAN_PG_LOCK_SECONDS, the lock file that serialises runs and how long
+# to wait for it.
 set -euo pipefail
 
 module=$1 extension_dir=$2 pg_config=$3 files=$4
@@ -33,12 +35,23 @@ if ! id "$runner" >/dev/null 2>&1; then
   exit 1
 fi
 
+# The server's folders are shared by every build on the machine: one run at
+# a time installs there and runs its cluster, across all checkouts (ctest's
+# RESOURCE_LOCK covers one test run only). The lock goes with this shell;
+# the processes started below do not inherit it.
+lock=${SELVARAN_PG_LOCK:-/tmp/selvaran-postgres-install.lock}
+exec 9>>"$lock"
+if ! flock -w "${SELVARAN_PG_LOCK_SECONDS:-240}" 9; then
+  echo "with_cluster.sh: another run held $lock for ${SELVARAN_PG_LOCK_SECONDS:-240} s" >&2
+  exit 1
+fi
+
 install -m 0755 "$module" "$pkglibdir/selvaran.so"
 install -m 0644 "$extension_dir"/selvaran.control "$extension_dir"/selvaran--*.sql \
   "$sharedir/extension/"
 
 work=$(mktemp -d /tmp/selvaran-pg.XXXXXX)
-as_runner() { runuser -u "$runner" -- env PATH="$bindir:$PATH" "$@"; }
+as_runner() { runuser -u "$runner" -- env PATH="$bindir:$PATH" "$@" 9>&-; }
 cleanup() {
   if [ -f "$work/data/postmaster.pid" ]; then
     as_runner pg_ctl -D "$work/data" -m immediate -w -t 30 stop >/dev/null 2>&1 || true
