@@ -104,8 +104,8 @@ batch::BatchOptions RunOptionsOf(const BatchCommandOptions& options) {
   run.ledger.decimal = options.decimal[0];
   run.ledger.thousands = ThousandsOf(options.thousands, options.encoding);
   run.ledger.date_format = options.date_format;
-  run.ledger.rounding =
-      options.rounding == "bg-payments" ? exact::Rounding::kBgPayments : exact::Rounding::kHalfAway;
+  run.ledger.rounding = RoundingArgument(options.rounding, !options.use_double,
+                                         options.from.value_or(""), options.to.value_or(""));
   run.skip_rows = options.skip_rows;
   run.skip_footer = options.skip_footer;
   run.encoding = options.encoding;
@@ -140,18 +140,8 @@ void CheckLedgerForm(const BatchCommandOptions& options) {
   if (options.skip_footer > kMaxSkipFooter) {
     RefuseArgument("--skip-footer", std::to_string(options.skip_footer), "at most 1000");
   }
-  if (options.rounding != "half-away" && options.rounding != "bg-payments") {
-    RefuseArgument("--rounding", options.rounding, "half-away or bg-payments");
-  }
-  if (options.rounding == "bg-payments") {
-    if (options.use_double) {
-      Stop("--rounding bg-payments is a rule of the exact engine, not of --double");
-    }
-    if ((options.from && *options.from != batch::kPaymentsFrom) ||
-        (options.to && *options.to != batch::kPaymentsTo)) {
-      Stop("--rounding bg-payments covers BGN to EUR only");
-    }
-  }
+  RoundingArgument(options.rounding, !options.use_double, options.from.value_or(""),
+                   options.to.value_or(""));
 }
 
 void CheckValues(const BatchCommandOptions& options) {

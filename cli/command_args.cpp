@@ -39,6 +39,21 @@ bool IsCurrencyCode(std::string_view text) {
   return true;
 }
 
+exact::Rounding RoundingArgument(const std::string& text, bool exact_engine, std::string_view from,
+                                 std::string_view to) {
+  if (text == "half-away") return exact::Rounding::kHalfAway;
+  if (text != "bg-payments") RefuseArgument("--rounding", text, "half-away or bg-payments");
+  if (!exact_engine)
+    RefuseArgument("--rounding", text, "a rule of --double (the exact engine's only)");
+  if ((!from.empty() && from != "BGN") || (!to.empty() && to != "EUR")) {
+    RefuseArgument("--rounding", text,
+                   "a rule for " + std::string(from.empty() ? "any" : from) + " to " +
+                       std::string(to.empty() ? "any" : to) +
+                       " (bg-payments covers BGN to EUR only)");
+  }
+  return exact::Rounding::kBgPayments;
+}
+
 void RefuseArgument(std::string_view name, std::string_view value, std::string_view expected) {
   std::cerr << "error: " << name << " " << steerfile::Quoted(value) << " is not " << expected
             << '\n';

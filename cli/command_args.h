@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "exact/output_texts.h"
+
 namespace cli {
 
 // The whole text a decimal number: optional sign, digits with an optional
@@ -19,6 +21,12 @@ bool IsDateArgument(std::string_view text);
 
 // Three capital letters.
 bool IsCurrencyCode(std::string_view text);
+
+// --rounding: "half-away" or "bg-payments", the latter for the exact engine
+// and, where the command line fixes the pair (from, to not empty), for BGN
+// to EUR only. Refuses anything else as RefuseArgument does.
+exact::Rounding RoundingArgument(const std::string& text, bool exact_engine, std::string_view from,
+                                 std::string_view to);
 
 // Writes an error naming the option and its value to stderr and ends the
 // subcommand with the usage status.

@@ -103,11 +103,9 @@ exact::Decimal RequireExactRate(std::string_view name, const std::string& text) 
 
 Outcome ConvertExactly(const ConvertOptions& options, const DataLocation& data,
                        const exact::Decimal& amount, const exact::Decimal& rate_from,
-                       const exact::Decimal& rate_to) {
+                       const exact::Decimal& rate_to, exact::Rounding rounding) {
   return ConvertOnExactValues(data.source(), options.from, amount, options.to, rate_from, rate_to,
-                              options.date,
-                              options.rounding == "bg-payments" ? exact::Rounding::kBgPayments
-                                                                : exact::Rounding::kHalfAway);
+                              options.date, rounding);
 }
 
 Outcome Convert(const ConvertOptions& options, const DataLocation& data, double amount,
@@ -161,20 +159,8 @@ void PrintJson(const ConvertOptions& options, const Outcome& outcome, const Data
 void RunConvert(const ConvertOptions& options) {
   // The exact engine reads the numbers as exact decimals, --double as doubles.
   const bool exact = !options.use_double;
-  if (options.rounding != "half-away" && options.rounding != "bg-payments") {
-    RefuseArgument("--rounding", options.rounding, "half-away or bg-payments");
-  }
-  if (options.rounding == "bg-payments") {
-    if (!exact) {
-      RefuseArgument("--rounding", options.rounding,
-                     "a rule of --double (the exact engine's only)");
-    }
-    if (options.from != "BGN" || options.to != "EUR") {
-      RefuseArgument("--rounding", options.rounding,
-                     "a rule for " + options.from + " to " + options.to +
-                         " (bg-payments covers BGN to EUR only)");
-    }
-  }
+  const exact::Rounding rounding =
+      RoundingArgument(options.rounding, exact, options.from, options.to);
   const exact::Decimal exact_amount =
       exact ? RequireExact("AMOUNT", options.amount, exact::kMaxAmountDigits) : exact::Decimal{};
   const double amount = exact ? 0 : RequireNumber("AMOUNT", options.amount);
@@ -198,7 +184,7 @@ void RunConvert(const ConvertOptions& options) {
       exact ? std::pair(!exact_rate_from.IsZero(), !exact_rate_to.IsZero())
             : std::pair(rate_from != 0, rate_to != 0);
   const Outcome outcome =
-      exact ? ConvertExactly(options, data, exact_amount, exact_rate_from, exact_rate_to)
+      exact ? ConvertExactly(options, data, exact_amount, exact_rate_from, exact_rate_to, rounding)
             : Convert(options, data, amount, rate_from, rate_to);
   if (options.json) PrintJson(options, outcome, data);
   if (outcome.code != Rc0000) {
