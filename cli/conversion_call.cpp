@@ -78,7 +78,8 @@ ConversionOutcome ConversionBatch::OnDoubles(const std::string& from, double amo
 
 ConversionOutcome ConversionBatch::OnExactValues(
     const std::string& from, const exact::Decimal& amount, const std::string& to,
-    const exact::Decimal& rate_from, const exact::Decimal& rate_to, const std::string& date) {
+    const exact::Decimal& rate_from, const exact::Decimal& rate_to, const std::string& date,
+    exact::Rounding rounding) {
   // As ConvertExactOnDate, on the kept data.
   ConversionOutcome outcome;
   tarvinel::DateKey key;
@@ -96,7 +97,7 @@ ConversionOutcome ConversionBatch::OnExactValues(
   if (!rates) rates = std::make_unique<exact::ExactRates>(found.data->block);
   char amount_out[tarvinel::kOutputTextSize] = {}, round_diff[tarvinel::kOutputTextSize] = {};
   outcome.code = exact::ConvertExact(*rates, from.c_str(), amount, to.c_str(), rate_from, rate_to,
-                                     amount_out, round_diff);
+                                     amount_out, round_diff, rounding);
   outcome.amount = amount_out;
   outcome.round_diff = round_diff;
   return outcome;

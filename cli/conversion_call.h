@@ -45,7 +45,8 @@ class ConversionBatch {
                               double rate_from, double rate_to, const std::string& date);
   ConversionOutcome OnExactValues(const std::string& from, const exact::Decimal& amount,
                                   const std::string& to, const exact::Decimal& rate_from,
-                                  const exact::Decimal& rate_to, const std::string& date);
+                                  const exact::Decimal& rate_to, const std::string& date,
+                                  exact::Rounding rounding = exact::Rounding::kHalfAway);
 
  private:
   tarvinel::DateCache dates_;

@@ -57,6 +57,8 @@ void RunJob(BatchJob& job, UnnamedFile& input, batch::BatchOptions options) {
   job.state = BatchJob::kConverting;
   auto output = std::make_shared<UnnamedFile>();
   if (output->file() == nullptr) return fail(output->error());
+  auto errors = std::make_shared<UnnamedFile>();
+  if (errors->file() == nullptr) return fail(errors->error());
   if (std::fflush(input.file()) != 0 || std::fseek(input.file(), 0, SEEK_SET) != 0) {
     return fail("cannot read back the received ledger");
   }
@@ -66,15 +68,20 @@ void RunJob(BatchJob& job, UnnamedFile& input, batch::BatchOptions options) {
   };
   batch::FileSource source(input.file());
   batch::FileSink sink(output->file());
+  batch::FileSink errors_sink(errors->file());
+  options.errors = &errors_sink;
   const batch::BatchOutcome outcome = batch::RunBatch(source, sink, options);
   if (outcome.error) return fail(batch::Describe(*outcome.error));
-  if (std::fflush(output->file()) != 0 || std::ferror(output->file())) {
-    return fail("cannot write the converted ledger to a temporary file");
+  for (const auto& file : {output, errors}) {
+    if (std::fflush(file->file()) != 0 || std::ferror(file->file())) {
+      return fail("cannot write the converted ledger to a temporary file");
+    }
   }
   job.summary_json = batch::SummaryJson(outcome.summary);
   job.rows_read = outcome.summary.rows_read;
   job.rows_converted = outcome.summary.rows_converted;
   job.output = std::move(output);
+  job.errors = std::move(errors);
   job.state = BatchJob::kDone;
 }
 

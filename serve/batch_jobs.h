@@ -27,6 +27,7 @@ struct BatchJob {
   std::atomic<std::uint64_t> done{0};      // input bytes converted
   // Set before the state becomes kDone or kFailed, then only read.
   std::shared_ptr<UnnamedFile> output;
+  std::shared_ptr<UnnamedFile> errors;  // the failed rows, as --errors writes them
   std::string summary_json;
   std::uint64_t rows_read = 0, rows_converted = 0;
   std::string failure;  // why the run could not go on

@@ -18,12 +18,14 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr char kHalfAway[] = "half-away";
+constexpr char kBgPayments[] = "bg-payments";
 
 enum class Engine { kExact, kDouble };
 
 // One element, checked.
 struct ConvertCall {
   Engine engine = Engine::kExact;
+  exact::Rounding rounding = exact::Rounding::kHalfAway;
   std::string amount, from, to, date, rate_from, rate_to;
 };
 
@@ -78,9 +80,10 @@ std::optional<Malformed> Check(const Json& element, ConvertCall& call) {
         return Malformed{"\"engine\" is \"exact\" or \"double\""};
       }
     } else if (key == "rounding") {
-      if (!given.empty() && given != kHalfAway) {
-        return Malformed{"\"rounding\" \"" + given + "\" is not a rounding rule of this service " +
-                         "(half-away)"};
+      if (given == kBgPayments) {
+        call.rounding = exact::Rounding::kBgPayments;
+      } else if (!given.empty() && given != kHalfAway) {
+        return Malformed{"\"rounding\" is \"half-away\" or \"bg-payments\""};
       }
     } else {
       return Malformed{"unknown field \"" + key + "\""};
@@ -90,15 +93,29 @@ std::optional<Malformed> Check(const Json& element, ConvertCall& call) {
   if (!cli::IsCurrencyCode(call.from)) return Malformed{"\"from\" is not three capital letters"};
   if (!cli::IsCurrencyCode(call.to)) return Malformed{"\"to\" is not three capital letters"};
   const bool exact = call.engine == Engine::kExact;
+  // As the convert command takes the rule.
+  if (call.rounding == exact::Rounding::kBgPayments) {
+    if (!exact) return Malformed{"\"rounding\" \"bg-payments\" is a rule of the exact engine"};
+    if (call.from != "BGN" || call.to != "EUR") {
+      return Malformed{"\"rounding\" \"bg-payments\" covers BGN to EUR only"};
+    }
+  }
   for (const auto& [name, text, optional] :
        {std::tuple{"amount", &call.amount, false}, std::tuple{"rate_from", &call.rate_from, true},
         std::tuple{"rate_to", &call.rate_to, true}}) {
     if (optional && text->empty()) continue;
-    exact::Decimal ignored;
-    const bool number = exact ? exact::ParseDecimal(*text, exact::kMaxAmountDigits, ignored) !=
+    exact::Decimal value;
+    const std::optional<double> approximate = cli::ParseDecimalArgument(*text);
+    const bool number = exact ? exact::ParseDecimal(*text, exact::kMaxAmountDigits, value) !=
                                     exact::ParseStatus::kNotNumber
-                              : cli::ParseDecimalArgument(*text).has_value();
+                              : approximate.has_value();
     if (!number) return Malformed{"\"" + std::string(name) + "\" is not a decimal number"};
+    // As the convert command: a market rate is above 0, or 0 for none.
+    const bool negative = exact ? value.negative && !value.IsZero() : *approximate < 0;
+    if (optional && negative) {
+      return Malformed{"\"" + std::string(name) + "\" is a market rate: units per euro above 0, " +
+                       "or 0 for none"};
+    }
   }
   return std::nullopt;
 }
@@ -140,7 +157,8 @@ Json Convert(const ConvertCall& call, cli::ConversionBatch& conversions) {
         return *refused;
       }
     }
-    outcome = conversions.OnExactValues(call.from, amount, call.to, rate_from, rate_to, call.date);
+    outcome = conversions.OnExactValues(call.from, amount, call.to, rate_from, rate_to, call.date,
+                                        call.rounding);
   } else {
     const double amount = *cli::ParseDecimalArgument(call.amount);
     const double rate_from =

@@ -20,7 +20,8 @@ namespace serve {
 namespace {
 
 constexpr char kJson[] = "application/json";
-constexpr char kCsv[] = "text/csv; charset=utf-8";
+// No charset: a ledger keeps the encoding it came in.
+constexpr char kCsv[] = "text/csv";
 constexpr char kJobHeader[] = "X-Selvaran-Job";
 // A JSON request (an array of conversions) or a detection sample is held
 // in memory, so it has a limit of its own, well below a ledger's.
@@ -220,7 +221,7 @@ void LocalService::State::Routes() {
                                    const httplib::ContentReader& reader) {
     HandleBatch(request, response, reader);
   });
-  server.Get(R"(/api/batch/([0-9a-f]{32})/(output|summary|progress))",
+  server.Get(R"(/api/batch/([0-9a-f]{32})/(output|errors|summary|progress))",
              [this](const httplib::Request& request, httplib::Response& response) {
                HandleJobGet(request, response);
              });
@@ -280,8 +281,10 @@ void LocalService::State::HandleJobGet(const httplib::Request& request,
   if (state == BatchJob::kFailed) return ReplyError(response, 422, job->failure);
   if (state != BatchJob::kDone) return ReplyError(response, 409, "the run is not done yet");
   if (what == "summary") return response.set_content(job->summary_json, kJson);
-  response.set_header("Content-Disposition", "attachment; filename=\"converted.csv\"");
-  ReplyWithFile(response, job->output, kCsv);
+  const bool errors = what == "errors";
+  response.set_header("Content-Disposition", errors ? "attachment; filename=\"errors.csv\""
+                                                    : "attachment; filename=\"converted.csv\"");
+  ReplyWithFile(response, errors ? job->errors : job->output, kCsv);
 }
 
 LocalService::LocalService(ServiceOptions options) : state_(std::make_unique<State>()) {

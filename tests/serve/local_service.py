@@ -5,6 +5,7 @@ import os
 import signal
 import subprocess
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.environ["SELVARAN_TOOL"]
 DATA = os.environ["SELVARAN_TEST_DATA"]
 # Every wait of the tests is bounded.

@@ -4,6 +4,9 @@ compared with `selvaran batch`. Chromium refuses to run as root with its sandbox
 run as root goes on as the unprivileged user nobody, with the sandbox on."""
 import os
 import pwd
+import csv
+import io
+import json
 import shutil
 import subprocess
 import sys
@@ -41,6 +44,7 @@ from selenium.webdriver.support import expected_conditions as ready  # noqa: E40
 from selenium.webdriver.support.select import Select  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
+from exports import EXPORTS  # noqa: E402
 from local_service import DATA, LocalService, tool  # noqa: E402
 
 WAIT = 30
@@ -87,20 +91,6 @@ class PageTest(unittest.TestCase):
     def value(self, element_id):
         return self.driver.find_element(By.ID, element_id).get_attribute("value")
 
-    def test_the_options_found_in_a_bulgarian_export(self):
-        self.choose("bulgarian.csv")
-        found = {name: self.selected(name) for name in
-                 ("delimiter", "decimal", "thousands", "date-format", "encoding",
-                  "amount-column", "from-column", "date-column")}
-        self.assertEqual(found, {"delimiter": ";", "decimal": ",", "thousands": ".",
-                                 "date-format": "%d.%m.%Y", "encoding": "UTF-8",
-                                 "amount-column": "Сума", "from-column": "Валута",
-                                 "date-column": "Дата"})
-        self.assertEqual((self.value("skip-rows"), self.value("skip-footer")), ("1", "1"))
-        header = [c.text for c in self.driver.find_elements(By.CSS_SELECTOR, "#preview th")]
-        self.assertEqual(header, ["Номер", "Описание", "Дата", "Валута", "Сума"])
-        self.driver.save_screenshot(os.path.join(ARTIFACTS, "serve-page-detected.png"))
-
     def test_convert_and_download_match_the_tool(self):
         self.choose("plain.csv")
         driver = self.driver
@@ -141,7 +131,74 @@ class PageTest(unittest.TestCase):
         tool_code = expected.decode().splitlines()[-1].rsplit(";", 1)[1]
         self.assertEqual([f[:2] for f in failed], [["4", tool_code]])
         self.assertIn("three letters", failed[0][2])
-        driver.save_screenshot(os.path.join(ARTIFACTS, "serve-page-converted.png"))
+        driver.save_screenshot(os.path.join(ARTIFACTS, "serve-page-keyboard.png"))
+
+    def test_exports_convert_as_the_tool_converts(self):
+        driver = self.driver
+        for export in EXPORTS:
+            with self.subTest(file=export["file"]):
+                self.choose(export["file"])
+                found = {name: self.value(name) for name in export["found"]}
+                self.assertEqual(found, export["found"])
+                # The preview shows the header as the file's encoding reads it.
+                with open(os.path.join(HERE, "fixtures", export["file"]), "rb") as file:
+                    lines = file.read().decode(export["found"]["encoding"]).lstrip("\ufeff")
+                header = lines.splitlines()[int(export["found"]["skip-rows"])].split(";")
+                self.assertEqual([c.text for c in
+                                  driver.find_elements(By.CSS_SELECTOR, "#preview th")], header)
+                driver.save_screenshot(os.path.join(
+                    ARTIFACTS, "serve-page-found-" + export["file"].replace(".csv", ".png")))
+                for name, value in export["chosen"].items():
+                    element = driver.find_element(By.ID, name)
+                    if element.tag_name == "select":
+                        Select(element).select_by_value(value)
+                    else:
+                        element.clear()
+                        element.send_keys(value)
+                driver.find_element(By.ID, "convert").send_keys(" ")
+                WebDriverWait(driver, WAIT).until(
+                    ready.visibility_of_element_located((By.ID, "result")))
+
+                ledger = os.path.join(HERE, "fixtures", export["file"])
+                with tempfile.TemporaryDirectory() as folder:
+                    summary_file = os.path.join(folder, "summary.json")
+                    errors_file = os.path.join(folder, "errors.csv")
+                    with open(ledger, "rb") as source:
+                        _, expected = tool("batch", *export["tool"], "--data", DATA, "--summary",
+                                           summary_file, "--errors", errors_file,
+                                           stdin=source.read())
+                    with open(summary_file, encoding="utf-8") as file:
+                        summary = json.load(file)
+                    with open(errors_file, "rb") as file:
+                        errors = file.read()
+                self.assertEqual(self.fetch("Converted ledger (CSV)"), expected)
+                self.assertEqual(self.fetch("Failed rows (CSV)"), errors)
+                self.assertEqual(json.loads(self.fetch("Summary (JSON)")), summary)
+
+                pairs = [[c.text for c in row.find_elements(By.TAG_NAME, "td")]
+                         for row in driver.find_elements(By.CSS_SELECTOR, "#pairs tbody tr")]
+                self.assertEqual(
+                    pairs, [[p["from"], p["to"], str(p["rows"]), p["amount"], p["converted"],
+                             p.get("converted_at_once") or "–",
+                             p.get("rounding_difference") or "–", p["round_diff"]]
+                            for p in summary["pairs"]])
+                failed = [[c.text for c in row.find_elements(By.TAG_NAME, "td")][:2]
+                          for row in driver.find_elements(By.CSS_SELECTOR, "#failed tbody tr")]
+                # The errors file: line, code, message, the record, in the ledger's
+                # delimiter (the first two fields are ASCII whatever the encoding).
+                rows = list(csv.reader(io.StringIO(errors.decode("latin-1")), delimiter=";"))
+                self.assertEqual(failed, [row[:2] for row in rows[1:]])
+                driver.save_screenshot(os.path.join(
+                    ARTIFACTS, "serve-page-converted-" + export["file"].replace(".csv", ".png")))
+
+    def fetch(self, link_text):
+        """The bytes behind one of the page's download links, fetched by the page."""
+        link = self.driver.find_element(By.LINK_TEXT, link_text)
+        return bytes(self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(arguments[0]).then((r) => r.arrayBuffer())"
+            ".then((b) => done(Array.from(new Uint8Array(b))), () => done([]));",
+            link.get_attribute("href")))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,8 @@ import signal
 import tempfile
 import unittest
 
-from local_service import DATA, TIMEOUT, LocalService, tool
+from exports import EXPORTS, query_of
+from local_service import DATA, HERE, TIMEOUT, LocalService, tool
 
 LEDGER = (b"amount;from;to;date\n"
           b"100;DEM;EUR;20010101\n"
@@ -55,6 +56,22 @@ class ServiceTest(unittest.TestCase):
                         self.assertEqual(reply["phase"], expected["phase"])
                     else:
                         self.assertTrue(reply["message"].startswith(str(expected["code"])))
+
+    def test_bulgarian_payments_rule_matches_the_tool(self):
+        for amount in ("2000", "1000.29", "-2000", "0.01"):
+            with self.subTest(amount=amount):
+                status, reply = self.service.post_json("/api/convert", {
+                    "amount": amount, "from": "BGN", "to": "EUR", "date": "2026-03-15",
+                    "rounding": "bg-payments"})
+                _, out = tool("convert", amount, "BGN", "EUR", "--date", "20260315",
+                              "--rounding", "bg-payments", "--json", "--data", DATA)
+                expected = json.loads(out)
+                self.assertEqual(status, 200)
+                self.assertEqual((reply["amount"], reply["round_diff"]),
+                                 (expected["amount"], expected["round_diff"]))
+        self.assertEqual(self.service.post_json("/api/convert", {
+            "amount": "2000", "from": "BGN", "to": "EUR", "rounding": "bg-payments",
+            "date": "2026-03-15"})[1]["amount"], "1022.59")
 
     def test_the_documented_example(self):
         status, reply = self.service.post_json("/api/convert", {
@@ -129,6 +146,26 @@ class ServiceTest(unittest.TestCase):
                 self.assertEqual((status, again), (200, expected))
                 status, _, progress = self.service.request("GET", "/api/batch/%s/progress" % job)
                 self.assertEqual(json.loads(progress)["state"], "done")
+
+    def test_exports_give_the_tools_bytes(self):
+        for export in EXPORTS:
+            with self.subTest(file=export["file"]), tempfile.TemporaryDirectory() as folder:
+                with open(os.path.join(HERE, "fixtures", export["file"]), "rb") as file:
+                    ledger = file.read()
+                status, headers, body = self.service.request(
+                    "POST", "/api/batch?" + query_of(export["tool"]), ledger)
+                self.assertEqual(status, 200, body)
+                summary = os.path.join(folder, "summary.json")
+                errors = os.path.join(folder, "errors.csv")
+                _, expected = tool("batch", *export["tool"], "--data", DATA, "--summary", summary,
+                                   "--errors", errors, stdin=ledger)
+                self.assertEqual(body, expected)
+                job = "/api/batch/" + headers["X-Selvaran-Job"]
+                for path, name in ((job + "/summary", summary), (job + "/errors", errors)):
+                    status, _, served = self.service.request("GET", path)
+                    self.assertEqual(status, 200)
+                    with open(name, "rb") as written:
+                        self.assertEqual(served, written.read(), path)
 
     def test_batch_refusals(self):
         cases = [("/api/batch?delimiter=xx", 400, "--delimiter"),
