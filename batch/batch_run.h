@@ -18,7 +18,9 @@
 
 namespace batch {
 
-inline constexpr std::size_t kDefaultChunkBytes = std::size_t{1} << 20;
+// Chunks small enough that the jobs in flight of many threads keep their
+// buffers within the byte bound and near the cores that use them.
+inline constexpr std::size_t kDefaultChunkBytes = std::size_t{256} << 10;
 inline constexpr std::size_t kDefaultMaxRecordBytes = std::size_t{8} << 20;
 inline constexpr std::size_t kDefaultMaxBytesInFlight = std::size_t{64} << 20;
 
