@@ -6,12 +6,16 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "cli/batch_command.h"
 #include "cli/convert_command.h"
 #include "cli/data_command.h"
 #include "cli/exit_status.h"
+#include "cli/help_format.h"
+#include "cli/manual_pages.h"
 #include "cli/rates_command.h"
 #include "cli/subcommand_check.h"
 #include "serve/serve_command.h"
@@ -66,12 +70,22 @@ int main(int argc, char** argv) {
     if (app.get_subcommands().empty()) cli::RefuseMissingSubcommand(app);
   });
   app.set_version_flag("--version", "selvaran " SELVARAN_VERSION);
+  // Set before the subcommands are added: each takes its parent's.
+  app.formatter(std::make_shared<cli::HelpFormatter>());
   cli::AddConvertCommand(app);
   cli::AddBatchCommand(app);
   cli::AddRatesCommand(app);
   cli::AddDataCommand(app);
   serve::AddServeCommand(app);
 
+  // What the build writes with the tool: the manual pages and the bash
+  // completion, from the commands as defined above.
+  if (argc == 3 && std::string_view(argv[1]) == "--write-manual-pages") {
+    return cli::WriteManualPages(app, argv[2], SELVARAN_VERSION);
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--bash-completion") {
+    return FinishOutput(cli::PrintBashCompletion(app));
+  }
   if (!cli::KnownSubcommands(app, argc, argv)) return FinishOutput(cli::kExitUsage);
   return FinishOutput(RunCommand(app, argc, argv));
 }

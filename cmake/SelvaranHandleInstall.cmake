@@ -5,15 +5,15 @@
 include(GNUInstallDirs)
 
 install(TARGETS selvaran_handle EXPORT selvaranTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT handle NAMELINK_COMPONENT dev
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/handle/selvaran_handle.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/selvaran-handle.pc.in
   ${PROJECT_BINARY_DIR}/selvaran-handle.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/selvaran-handle.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # SELVARAN_PYTHON_INSTALL_DIR is set in handle/, before the tests use it.
 set(selvaran_python_dir ${SELVARAN_PYTHON_INSTALL_DIR}/selvaran)
@@ -26,5 +26,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/selvaran_location.py.in
   ${PROJECT_BINARY_DIR}/python/_location.py @ONLY)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/selvaran/
   DESTINATION ${selvaran_python_dir}
+  COMPONENT python
   FILES_MATCHING PATTERN "*.py" PATTERN "__pycache__" EXCLUDE)
-install(FILES ${PROJECT_BINARY_DIR}/python/_location.py DESTINATION ${selvaran_python_dir})
+install(FILES ${PROJECT_BINARY_DIR}/python/_location.py DESTINATION ${selvaran_python_dir}
+  COMPONENT python)

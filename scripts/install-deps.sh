@@ -17,7 +17,7 @@ declare -A groups=(
   [build]="cmake ninja-build g++ libcli11-dev libtomlplusplus-dev"
   [test]="clang lld libclang-rt-14-dev clang-format clang-tidy
           libgtest-dev libgmock-dev libbenchmark-dev
-          python3 binutils time pkgconf file python3-numpy python3-pandas"
+          python3 binutils time pkgconf file groff-base python3-numpy python3-pandas"
   [database]="postgresql-15 postgresql-server-dev-15"
   [cluster]="python3-dask python3-distributed python3-pandas python3-numpy"
   [packaging]="dpkg-dev fakeroot lintian file man-db groff-base"

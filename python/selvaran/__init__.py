@@ -57,6 +57,12 @@ __all__ = [
     "default_library",
 ]
 
+try:
+    # Written by the build's install rules from the project's one version.
+    from ._location import VERSION as __version__
+except ImportError:  # the source tree, not installed
+    __version__ = "unknown"
+
 _default = None
 _default_lock = threading.Lock()
 
