@@ -66,6 +66,7 @@ RESET ROLE;
 -- ... nor by a placeholder before it is loaded: PostgreSQL applies the
 -- placeholder with the role's rights when the library loads and refuses it.
 \c - selvaran_clerk
+ALTER ROLE selvaran_clerk SET selvaran.steering_file = :'variant';
 SET selvaran.steering_file = :'variant';
 SELECT selvaran.convert(100, 'DEM', 'EUR', '2001-12-31');
 SELECT current_setting('selvaran.steering_file') = :'bundled' AS from_configuration;
