@@ -5,6 +5,7 @@
 
 #include "batch/row_codes.h"
 #include "rdmirva/return_codes.h"
+#include "text/digits.h"
 
 namespace batch {
 namespace {
@@ -61,10 +62,38 @@ std::string_view RowReader::Value(const CsvRecord& record, const RowInput& input
   return FieldValue(record.fields[input.field], scratch);
 }
 
-std::string_view RowReader::PlainNumber(std::string_view field, std::string& plain) const {
-  text::NumberParts parts;
+namespace {
+
+constexpr std::string_view kNoBreakSpaces[] = {"\xC2\xA0", "\xE2\x80\xAF"};
+
+// A field the plain readers take as it stands, or refuse as they would
+// anyway: no grouping, no blanks or accounting signs around it.
+bool LooksPlain(std::string_view field) {
+  if (field.empty()) return true;
+  const char first = field.front();
+  const char last = field.back();
+  return (text::IsDigit(first) || first == '+' || first == '-' || first == '.') &&
+         (text::IsDigit(last) || last == '.');
+}
+
+}  // namespace
+
+std::string_view RowReader::PlainNumber(std::string_view field, std::string& plain) {
   // Most fields are plain already and pass as they stand.
-  if (numbers_.decimal == '.' && text::ScanNumber(field, parts)) return field;
+  if (numbers_.decimal == '.' && numbers_.thousands.empty() && LooksPlain(field)) return field;
+  // Where blanks group the digits, the no-break spaces of a spreadsheet
+  // group them too.
+  if (numbers_.thousands == " ") {
+    for (const std::string_view space : kNoBreakSpaces) {
+      if (field.find(space) == std::string_view::npos) continue;
+      spaced_.assign(field);
+      for (std::size_t at; (at = spaced_.find(space)) != std::string::npos;) {
+        spaced_.replace(at, space.size(), " ");
+      }
+      field = spaced_;
+    }
+  }
+  text::NumberParts parts;
   if (!text::ScanNumber(field, parts, numbers_)) return {};
   plain.resize(text::NumberTextLength(parts));
   plain.resize(static_cast<std::size_t>(text::WriteNumberText(plain.data(), parts) - plain.data()));
@@ -73,7 +102,7 @@ std::string_view RowReader::PlainNumber(std::string_view field, std::string& pla
 
 // A market-rate field: empty means no rate, 0.
 int32 RowReader::ReadRate(std::string_view field, std::string& plain, std::string_view& text,
-                          double& rate, bool& huge) const {
+                          double& rate, bool& huge) {
   rate = 0.0;
   text = {};
   if (field.empty()) return Rc0000;

@@ -71,9 +71,9 @@ class RowReader {
 
   // A number field by the ledger's form, as the plain text the readers
   // take (in plain, or the field itself when it is plain already).
-  std::string_view PlainNumber(std::string_view field, std::string& plain) const;
+  std::string_view PlainNumber(std::string_view field, std::string& plain);
   int32 ReadRate(std::string_view field, std::string& plain, std::string_view& text, double& rate,
-                 bool& huge) const;
+                 bool& huge);
 
   const ColumnPlan& plan_;
   const ConversionPath path_;
@@ -86,6 +86,7 @@ class RowReader {
   // of the numbers.
   std::string scratch_[6];
   std::string plain_[3];
+  std::string spaced_;  // a field with its no-break spaces made blanks
 };
 
 }  // namespace batch

@@ -87,6 +87,18 @@ TEST_F(LedgerFormTest, EachFormGetsItsResultOrItsCode) {
   }
 }
 
+TEST_F(LedgerFormTest, BlanksGroupingAlsoTakeNoBreakSpaces) {
+  batch::BatchOptions options = CommaForm();
+  options.ledger.thousands = " ";
+  const char* const kRows[] = {"1 000,00;DEM;EUR;31.12.2001;",
+                               "1\xC2\xA0"
+                               "000,00;DEM;EUR;31.12.2001;",
+                               "1\xE2\x80\xAF"
+                               "000,00;DEM;EUR;31.12.2001;"};
+  for (const char* row : kRows) EXPECT_EQ(Converted(row, options), "511,29 0") << row;
+  EXPECT_EQ(Converted("1  000,00;DEM;EUR;31.12.2001;", options), " 701");
+}
+
 TEST_F(LedgerFormTest, PaymentsRuleForBulgarianPayments) {
   batch::BatchOptions options = CommaForm();
   options.ledger.rounding = exact::Rounding::kBgPayments;
