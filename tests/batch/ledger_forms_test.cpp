@@ -158,9 +158,11 @@ TEST_F(LedgerFormTest, RunsThatCannotGoOnSayWhy) {
     std::size_t skip_rows, skip_footer;
     const char* message;
   } kCases[] = {
+      // Sized, since the bytes hold NULs.
       {"UTF-16",
-       "\xFF\xFE"
-       "a\0m\0",
+       std::string("\xFF\xFE"
+                   "a\0m\0",
+                   6),
        0, 0, "UTF-16LE"},
       {"not enough lines above", "amount;from;to\n", 3, 0, "--skip-rows"},
       {"no records for the footer", "amount;from;to\n1;DEM;EUR\n", 0, 1, "--skip-footer"},
@@ -239,7 +241,9 @@ TEST(DateFormatTest, FormatsAndDates) {
   for (const auto& c : kCases) {
     tarvinel::DateKey key;
     EXPECT_EQ(batch::ReadDate(c.field, c.format, key), c.reading) << c.format << " " << c.field;
-    if (c.reading == batch::DateReading::kDate) EXPECT_STREQ(key, c.key) << c.field;
+    if (c.reading == batch::DateReading::kDate) {
+      EXPECT_STREQ(key, c.key) << c.field;
+    }
   }
 }
 
