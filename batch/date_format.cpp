@@ -1,5 +1,6 @@
 #include "batch/date_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "text/calendar_date.h"
@@ -82,6 +83,24 @@ DateReading ReadDate(std::string_view field, std::string_view format, tarvinel::
     return DateReading::kToday;
   }
   int year = 0, month = 0, day = 0;
+  constexpr std::size_t kDigits = sizeof(tarvinel::DateKey) - 1;
+  if (format == kDefaultDateFormat && text.size() == kDigits &&
+      std::all_of(text.begin(), text.end(), text::IsDigit)) {
+    // The default format as most ledgers hold it, read for every row: the
+    // eight digits are the key. The same reading as the loop below.
+    auto number = [&text](std::size_t from, std::size_t count) {
+      int value = 0;
+      for (std::size_t k = from; k < from + count; ++k) value = value * 10 + (text[k] - '0');
+      return value;
+    };
+    year = number(0, 4);
+    month = number(4, 2);
+    day = number(6, 2);
+    if (!text::IsCalendarDay(year, month, day)) return DateReading::kRefused;
+    std::memcpy(key, text.data(), kDigits);
+    key[kDigits] = '\0';
+    return DateReading::kDate;
+  }
   std::size_t at = 0;
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '%' && i + 1 < format.size() && format[i + 1] != '%') {

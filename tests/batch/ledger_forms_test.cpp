@@ -225,6 +225,11 @@ TEST(DateFormatTest, FormatsAndDates) {
     const char* key;
   } kCases[] = {
       {"%Y%m%d", "20011231", batch::DateReading::kDate, "20011231"},
+      {"%Y%m%d", " 20040229\t", batch::DateReading::kDate, "20040229"},
+      {"%Y%m%d", "20010229", batch::DateReading::kRefused, ""},
+      {"%Y%m%d", "20011301", batch::DateReading::kRefused, ""},
+      {"%Y%m%d", "2001123x", batch::DateReading::kRefused, ""},
+      {"%Y%m%d", "20011231 23:59", batch::DateReading::kDate, "20011231"},
       {"%Y%m%d", "00000000", batch::DateReading::kToday, ""},
       {"%Y%m%d", "99999999", batch::DateReading::kToday, ""},
       {"%d.%m.%Y", "00.00.0000", batch::DateReading::kRefused, ""},
