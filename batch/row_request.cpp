@@ -64,8 +64,6 @@ std::string_view RowReader::Value(const CsvRecord& record, const RowInput& input
 
 namespace {
 
-constexpr std::string_view kNoBreakSpaces[] = {"\xC2\xA0", "\xE2\x80\xAF"};
-
 // A field the plain readers take as it stands, or refuse as they would
 // anyway: no grouping, no blanks or accounting signs around it.
 bool LooksPlain(std::string_view field) {
@@ -81,17 +79,13 @@ bool LooksPlain(std::string_view field) {
 std::string_view RowReader::PlainNumber(std::string_view field, std::string& plain) {
   // Most fields are plain already and pass as they stand.
   if (numbers_.decimal == '.' && numbers_.thousands.empty() && LooksPlain(field)) return field;
-  // Where blanks group the digits, the no-break spaces of a spreadsheet
-  // group them too.
-  if (numbers_.thousands == " ") {
-    for (const std::string_view space : kNoBreakSpaces) {
-      if (field.find(space) == std::string_view::npos) continue;
-      spaced_.assign(field);
-      for (std::size_t at; (at = spaced_.find(space)) != std::string::npos;) {
-        spaced_.replace(at, space.size(), " ");
-      }
-      field = spaced_;
+  for (const std::string& other : form_.also_thousands) {
+    if (other.empty() || field.find(other) == std::string_view::npos) continue;
+    spaced_.assign(field);
+    for (std::size_t at; (at = spaced_.find(other)) != std::string::npos;) {
+      spaced_.replace(at, other.size(), form_.thousands);
     }
+    field = spaced_;
   }
   text::NumberParts parts;
   if (!text::ScanNumber(field, parts, numbers_)) return {};

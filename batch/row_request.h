@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/columns.h"
 #include "batch/csv_reader.h"
@@ -31,6 +32,9 @@ struct LedgerForm {
   // them and the accounting negatives "(12.50)", "12.50-" are always read.
   char decimal = '.';
   std::string thousands;  // empty: no grouping
+  // Bytes that group digits as the separator does (where blanks group
+  // them, the no-break spaces a spreadsheet writes, in the file's encoding).
+  std::vector<std::string> also_thousands;
   std::string date_format = std::string(kDefaultDateFormat);
   exact::Rounding rounding = exact::Rounding::kHalfAway;
 };

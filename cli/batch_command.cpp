@@ -103,6 +103,12 @@ batch::BatchOptions RunOptionsOf(const BatchCommandOptions& options) {
                                   : batch::ConversionPath::kExact;
   run.ledger.decimal = options.decimal[0];
   run.ledger.thousands = ThousandsOf(options.thousands, options.encoding);
+  if (run.ledger.thousands == " ") {
+    // Spreadsheets group with no-break spaces where they show blanks.
+    run.ledger.also_thousands = IsUtf8Name(options.encoding)
+                                    ? std::vector<std::string>{"\xC2\xA0", "\xE2\x80\xAF"}
+                                    : std::vector<std::string>{"\xA0"};
+  }
   run.ledger.date_format = options.date_format;
   run.ledger.rounding = RoundingArgument(options.rounding, !options.use_double,
                                          options.from.value_or(""), options.to.value_or(""));

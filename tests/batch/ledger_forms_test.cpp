@@ -90,6 +90,7 @@ TEST_F(LedgerFormTest, EachFormGetsItsResultOrItsCode) {
 TEST_F(LedgerFormTest, BlanksGroupingAlsoTakeNoBreakSpaces) {
   batch::BatchOptions options = CommaForm();
   options.ledger.thousands = " ";
+  options.ledger.also_thousands = {"\xC2\xA0", "\xE2\x80\xAF"};
   const char* const kRows[] = {"1 000,00;DEM;EUR;31.12.2001;",
                                "1\xC2\xA0"
                                "000,00;DEM;EUR;31.12.2001;",
