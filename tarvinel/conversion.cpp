@@ -36,10 +36,6 @@ bool AppendSuffix(char* text, int length, const char (&suffix)[N]) {
   return true;
 }
 
-// Below this magnitude an integer-valued double has at most 16 digits, so
-// its text with sign and suffix always fits kOutputTextSize bytes.
-constexpr double kAlwaysFits = 0x1p53;
-
 // Writes the amount rounded to the target's unit (whole units, or
 // hundredths with "e-2") and the cut-off part in 10^-10 units with "e-10".
 // Writes nothing and returns false when a value is not finite or a text
@@ -51,11 +47,17 @@ bool WriteOutputs(double amount, bool whole_units, char* amount_out, char* round
       RoundToInteger((counted - rounded) * (whole_units ? kDiffScaleWhole : kDiffScaleCents));
   if (!std::isfinite(counted) || !std::isfinite(cut)) return false;
 
-  if (std::fabs(rounded) < kAlwaysFits && std::fabs(cut) < kAlwaysFits) {
-    // Both texts fit: write them in place.
-    const int amount_length = FormatInteger(rounded, amount_out, kOutputTextSize);
-    if (!whole_units) AppendSuffix(amount_out, amount_length, kSuffixHundredths);
-    AppendSuffix(round_diff, FormatInteger(cut, round_diff, kOutputTextSize), kSuffixDiff);
+  if (std::fabs(rounded) < kSmallInteger && std::fabs(cut) < kSmallInteger) [[likely]] {
+    // Both texts, a sign, 16 digits and a suffix at most, fit: write them
+    // in place.
+    static_assert(kSmallIntegerText - 1 + sizeof kSuffixDiff <= kOutputTextSize);
+    char* const amount_end = WriteSmallInteger(rounded, amount_out);
+    if (whole_units) {
+      *amount_end = '\0';
+    } else {
+      std::memcpy(amount_end, kSuffixHundredths, sizeof kSuffixHundredths);
+    }
+    std::memcpy(WriteSmallInteger(cut, round_diff), kSuffixDiff, sizeof kSuffixDiff);
     return true;
   }
   char amount_text[kOutputTextSize];

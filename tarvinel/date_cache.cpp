@@ -23,12 +23,6 @@ std::string RateTableBytes(const tMVEB& block) {
 
 }  // namespace
 
-std::uint64_t PackDateKey(const DateKey& key) {
-  std::uint64_t packed;
-  std::memcpy(&packed, key, sizeof packed);
-  return packed;
-}
-
 DateCache::DateCache(std::string path, CalendarClock clock, const std::string& application)
     : path_(std::move(path)), clock_(clock) {
   const DateKey no_date = {};

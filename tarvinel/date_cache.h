@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <shared_mutex>
 #include <string>
@@ -101,6 +102,10 @@ class DateCache {
 };
 
 // The eight key bytes as one number.
-std::uint64_t PackDateKey(const DateKey& key);
+inline std::uint64_t PackDateKey(const DateKey& key) {
+  std::uint64_t packed;
+  std::memcpy(&packed, key, sizeof packed);
+  return packed;
+}
 
 }  // namespace tarvinel

@@ -8,10 +8,6 @@
 namespace tarvinel {
 namespace {
 
-// Beyond this magnitude a double has no fraction bits below one half, so
-// the scaled value's rounding error can no longer be resolved in doubles.
-constexpr double kExactScaledLimit = 0x1p52;
-
 // The largest double has 309 integer digits; with a point and up to
 // kMaxDecimals + 1 decimals its text fits.
 constexpr std::size_t kScratch = 400;
@@ -43,33 +39,7 @@ bool IncrementDigits(char* text, std::size_t length) {
 
 }  // namespace
 
-double RoundToInteger(double x) {
-  // Below 2^52 the truncation fits an integer and x minus it is exact, so
-  // the half test is exact; this spares the library call of std::round.
-  if (std::fabs(x) < kExactScaledLimit) {
-    const auto whole = static_cast<long long>(x);
-    const double fraction = x - static_cast<double>(whole);
-    long long rounded = whole;
-    if (fraction >= 0.5) ++rounded;
-    if (fraction <= -0.5) --rounded;
-    return std::copysign(static_cast<double>(rounded), x);
-  }
-  return std::round(x);
-}
-
-double RoundToThousandths(double x) {
-  constexpr double kScale = 1000.0;
-  const double p = x * kScale;
-  if (std::fabs(p) < kExactScaledLimit) {
-    // x * 1000 is exactly p + e; round(p) decides unless p is a tie, where
-    // the sign of e says on which side of the half the exact value lies.
-    const double e = std::fma(x, kScale, -p);
-    double k = RoundToInteger(p);
-    const double diff = p - k;
-    if (diff == -0.5 && e < 0.0) k -= 1.0;
-    if (diff == 0.5 && e > 0.0) k += 1.0;
-    return std::copysign(k / kScale, x);
-  }
+double RoundToThousandthsByText(double x) {
   if (!std::isfinite(x)) return x;
   char text[kScratch];
   const int length = FormatFixed(x, 3, text, sizeof text);
@@ -112,21 +82,15 @@ int FormatFixed(double x, int decimals, char* out, std::size_t capacity) {
 
 int FormatInteger(double integral, char* out, std::size_t capacity) {
   assert(integral == std::trunc(integral));
-  if (std::fabs(integral) >= 0x1p53) return FormatFixed(integral, 0, out, capacity);
-  // A sign and 16 digits at most, and the terminator.
-  constexpr std::size_t kLongest = 18;
-  char text[kLongest];
+  if (!(std::fabs(integral) < kSmallInteger)) return FormatFixed(integral, 0, out, capacity);
   // Written in place when it cannot fail to fit, so nothing is half-written.
-  char* const begin = capacity >= kLongest ? out : text;
-  char* p = begin;
-  if (std::signbit(integral)) *p++ = '-';
-  const auto magnitude = static_cast<long long>(std::fabs(integral));
-  p = std::to_chars(p, begin + kLongest - 1, magnitude).ptr;
-  const auto length = static_cast<std::size_t>(p - begin);
-  *p = '\0';
-  if (begin == out) return static_cast<int>(length);
+  char text[kSmallIntegerText];
+  char* const begin = capacity >= kSmallIntegerText ? out : text;
+  char* const end = WriteSmallInteger(integral, begin);
+  const auto length = static_cast<std::size_t>(end - begin);
   if (length + 1 > capacity) return -1;
-  std::memcpy(out, text, length + 1);
+  *end = '\0';
+  if (begin != out) std::memcpy(out, text, length + 1);
   return static_cast<int>(length);
 }
 

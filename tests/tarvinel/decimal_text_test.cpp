@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -105,6 +106,55 @@ TEST(FixedRounding, IntegerTextsMatchTheExactExpansion) {
     char text[400];
     ASSERT_GE(FormatInteger(x, text, sizeof text), 0);
     EXPECT_EQ(text, reference::ExactFixed(x, 0)) << x;
+  }
+}
+
+// The integer writer against the standard library's integer text, and
+// "%.0f" of the C library (the tests run in the C locale), on every digit
+// count and sign, the powers of ten and their neighbours, and many random
+// integers of every magnitude below 2^53 (the writer's range).
+std::string IntegerText(double x) {
+  char text[32];
+  const int length = FormatInteger(x, text, sizeof text);
+  return length < 0 ? "<too long>" : std::string(text, length);
+}
+
+std::string StandardIntegerText(double x) {
+  char text[32];
+  char* p = text;
+  if (std::signbit(x)) *p++ = '-';
+  p = std::to_chars(p, text + sizeof text, static_cast<std::uint64_t>(std::fabs(x))).ptr;
+  return std::string(text, p);
+}
+
+std::string PrintfIntegerText(double x) {
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%.0f", x);
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+void ExpectIntegerText(double x) {
+  const std::string text = IntegerText(x);
+  ASSERT_EQ(text, StandardIntegerText(x)) << x;
+  ASSERT_EQ(text, PrintfIntegerText(x)) << x;
+}
+
+TEST(FixedRounding, IntegerWriterMatchesTheStandardTexts) {
+  double power = 1.0;
+  for (int digits = 1; digits <= 16; ++digits, power *= 10.0) {
+    for (double x : {power - 1.0, power, power + 1.0, 2.0 * power, 9.0 * power}) {
+      ExpectIntegerText(x);
+      ExpectIntegerText(-x);
+    }
+  }
+  for (double x : {0.0, -0.0, 9007199254740991.0, -9007199254740991.0}) ExpectIntegerText(x);
+  std::mt19937_64 rng(1999);
+  for (int i = 0; i < 1'000'000; ++i) {
+    // Magnitudes spread evenly over the bit lengths 0 to 53.
+    const std::uint64_t bits = rng();
+    const std::uint64_t magnitude = (bits >> 11) >> (bits % 54);
+    const double x = static_cast<double>(magnitude);
+    ExpectIntegerText((bits & 1024u) != 0 ? -x : x);
   }
 }
 
