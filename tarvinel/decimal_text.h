@@ -24,9 +24,10 @@ inline double RoundToInteger(double x) {
   if (std::fabs(x) < kExactScaledLimit) {
     const auto whole = static_cast<long long>(x);
     const double fraction = x - static_cast<double>(whole);
-    long long rounded = whole;
-    if (fraction >= 0.5) ++rounded;
-    if (fraction <= -0.5) --rounded;
+    // Without branches: whether an amount's fraction reaches one half is
+    // as good as random from call to call.
+    const long long rounded =
+        whole + static_cast<long long>(fraction >= 0.5) - static_cast<long long>(fraction <= -0.5);
     // A nonzero result has the sign of x already; a zero takes it from x.
     return rounded != 0 ? static_cast<double>(rounded) : x * 0.0;
   }
