@@ -58,11 +58,4 @@ RateView::RateView(const tMVEB& eb) : RateView() {
   }
 }
 
-int16 RateView::FindKey(uint32 key) const {
-  for (uint32 slot = Slot(key);; slot = (slot + 1) % kSlots) {
-    if (slot_index_[slot] == kEmpty) return -1;
-    if (slot_key_[slot] == key) return slot_index_[slot];
-  }
-}
-
 }  // namespace tarvinel

@@ -11,11 +11,15 @@ namespace tarvinel {
 // to the first NUL, zero behind it. Two codes compare equal on three
 // characters exactly when their keys are equal.
 constexpr uint32 CodeKey(const char* iso) {
-  uint32 key = 0;
-  for (int i = 0; i < 3 && iso[i] != '\0'; ++i) {
-    key |= static_cast<uint32>(static_cast<unsigned char>(iso[i])) << (8 * i);
-  }
-  return key;
+  // Unrolled: a byte past a NUL is never read.
+  const auto byte = [iso](int i) {
+    return static_cast<uint32>(static_cast<unsigned char>(iso[i]));
+  };
+  const uint32 first = byte(0);
+  if (first == 0) return 0;
+  const uint32 second = byte(1);
+  if (second == 0) return first;
+  return first | second << 8 | byte(2) << 16;
 }
 
 // The rate text of an entry read as a number (before the division by 10^7;
@@ -34,7 +38,12 @@ class RateView {
   // Index of the first searched entry whose code equals the first three
   // characters of iso (a NUL ends either code early), or -1.
   int16 Find(const char* iso) const { return FindKey(CodeKey(iso)); }
-  int16 FindKey(uint32 key) const;
+  int16 FindKey(uint32 key) const {
+    for (uint32 slot = Slot(key);; slot = (slot + 1) % kSlots) {
+      if (slot_index_[slot] == kEmpty) return -1;
+      if (slot_key_[slot] == key) return slot_index_[slot];
+    }
+  }
 
   // The rate text of entry i read as a number, before the division by 10^7.
   double KursNumber(int16 i) const { return kurs_number_[i]; }

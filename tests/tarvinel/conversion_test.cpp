@@ -9,6 +9,7 @@
 
 #include "rdmirva/field.h"
 #include "rdmirva/return_codes.h"
+#include "tarvinel/rate_view.h"
 #include "tests/support/rate_table.h"
 
 namespace {
@@ -123,6 +124,25 @@ TEST(Conversion, CodesCompareOnThreeCharacters) {
   EXPECT_STREQ(amount_out, "700e-2");
   // "EU" is not the euro: it is unlisted, so it needs a market rate.
   EXPECT_EQ(Convert(table.Block(), "EU", 1, "EUR").code, 463);
+}
+
+// A code's key holds its bytes up to the first NUL or the third, and none
+// behind them; the buffers are exactly as long as their texts, so that a
+// sanitizer sees any read past a NUL.
+TEST(Conversion, CodeKeysStopAtTheFirstNul) {
+  const char empty[1] = {'\0'};
+  const char one[2] = {'D', '\0'};
+  const char two[3] = {'D', 'E', '\0'};
+  const char three[4] = {'D', 'E', 'M', '\0'};
+  const char four[5] = {'D', 'E', 'M', 'X', '\0'};
+  const char inner_nul[4] = {'D', '\0', 'M', '\0'};
+  EXPECT_EQ(tarvinel::CodeKey(empty), 0u);
+  EXPECT_EQ(tarvinel::CodeKey(one), 0x44u);
+  EXPECT_EQ(tarvinel::CodeKey(two), 0x4544u);
+  EXPECT_EQ(tarvinel::CodeKey(three), 0x4d4544u);
+  EXPECT_EQ(tarvinel::CodeKey(four), tarvinel::CodeKey(three));
+  EXPECT_EQ(tarvinel::CodeKey(inner_nul), tarvinel::CodeKey(one));
+  static_assert(tarvinel::CodeKey("EUR") == 0x525545u);
 }
 
 TEST(Conversion, SearchIncludesTheCountedIndexAndStopsAtTheTable) {
