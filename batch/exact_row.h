@@ -6,10 +6,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "batch/row_codes.h"
 #include "exact/decimal.h"
 #include "exact/exact_rates.h"
 #include "exact/output_texts.h"
+#include "rdmirva/row_codes.h"
 #include "rdmirva/types.h"
 #include "tarvinel/conversion.h"
 #include "tarvinel/loaded_data.h"

@@ -4,9 +4,9 @@
 
 #include "batch/column_writer.h"
 #include "batch/number_text.h"
-#include "batch/row_codes.h"
 #include "exact/exact_conversion.h"
 #include "rdmirva/return_codes.h"
+#include "rdmirva/row_codes.h"
 #include "tarvinel/conversion.h"
 #include "tarvinel/selection.h"
 

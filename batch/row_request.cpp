@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "batch/row_codes.h"
 #include "rdmirva/return_codes.h"
+#include "rdmirva/row_codes.h"
+#include "text/currency_code.h"
 #include "text/digits.h"
 
 namespace batch {
@@ -20,25 +21,6 @@ void CutText(std::string_view value, char (&out)[N]) {
   std::memset(out, 0, N);
   const std::size_t n = std::min(value.size(), N - 1);
   for (std::size_t i = 0; i < n && value[i] != '\0'; ++i) out[i] = value[i];
-}
-
-// Blanks around a code do not count, nor the case of its letters.
-bool ReadCode(std::string_view field, CodeText& code) {
-  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
-  std::memset(code, 0, sizeof code);
-  if (field.size() != sizeof code - 1) return false;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const char c = field[i];
-    if (c >= 'a' && c <= 'z') {
-      code[i] = static_cast<char>(c - 'a' + 'A');
-    } else if (c >= 'A' && c <= 'Z') {
-      code[i] = c;
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -139,8 +121,8 @@ const RowRequest& RowReader::Read(const CsvRecord& record) {
   }
   if (row.code != Rc0000) return row;
 
-  if (!ReadCode(Value(record, plan_.from, scratch_[3]), row.from) ||
-      !ReadCode(Value(record, plan_.to, scratch_[4]), row.to)) {
+  if (!text::ReadCurrencyCode(Value(record, plan_.from, scratch_[3]), row.from) ||
+      !text::ReadCurrencyCode(Value(record, plan_.to, scratch_[4]), row.to)) {
     row.code = kCodeNotLetters;
     return row;
   }

@@ -1,6 +1,6 @@
 #include "batch/summary_report.h"
 
-#include "batch/row_codes.h"
+#include "rdmirva/row_codes.h"
 #include "text/byte_quote.h"
 #include "text/json_string.h"
 

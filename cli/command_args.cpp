@@ -7,7 +7,7 @@
 
 #include "cli/exit_status.h"
 #include "steerfile/byte_text.h"
-#include "steerfile/calendar_date.h"
+#include "text/calendar_date.h"
 #include "text/number_scan.h"
 
 namespace cli {
@@ -26,8 +26,7 @@ std::optional<double> ParseDecimalArgument(std::string_view text) {
 }
 
 bool IsDateArgument(std::string_view text) {
-  return text.empty() || text == "00000000" || text == "99999999" ||
-         steerfile::IsCalendarDate(text);
+  return text.empty() || text == "00000000" || text == "99999999" || text::IsCalendarDate(text);
 }
 
 bool IsCurrencyCode(std::string_view text) {

@@ -19,8 +19,8 @@
 #include "batch/batch_run.h"
 #include "batch/byte_stream.h"
 #include "batch/csv_reader.h"
-#include "batch/row_codes.h"
 #include "fuzz/fuzz_target.h"
+#include "rdmirva/row_codes.h"
 #include "steerfile/steerfile.h"
 
 namespace {
@@ -83,7 +83,7 @@ bool IsKnownCode(std::string_view text) {
   char* end = nullptr;
   const long code = std::strtol(terminated.c_str(), &end, 10);
   return !text.empty() && *end == '\0' &&
-         std::string_view(batch::RowCodeName(static_cast<int32>(code))) != "unknown";
+         std::string_view(RowCodeName(static_cast<int32>(code))) != "unknown";
 }
 
 // The output of a run without error, read back as CSV.

@@ -15,6 +15,18 @@ struct selvaran_handle {
 static_assert(sizeof(selvaran_column) == sizeof(void*) + 2 * sizeof(int32_t),
               "the column's layout is part of the ABI");
 
+// The header's names of the row codes are those of their one table.
+static_assert(SELVARAN_AMOUNT_NOT_NUMBER == kAmountNotNumber &&
+              SELVARAN_RATE_NOT_NUMBER == kRateNotNumber &&
+              SELVARAN_AMOUNT_TOO_MANY_DIGITS == kAmountTooManyDigits &&
+              SELVARAN_RATE_TOO_MANY_DIGITS == kRateTooManyDigits &&
+              SELVARAN_DATE_NOT_CALENDAR == kDateNotValid &&
+              SELVARAN_CODE_NOT_LETTERS == kCodeNotLetters &&
+              SELVARAN_RATE_NOT_USABLE == kRateNotUsable &&
+              SELVARAN_ROUNDING_NOT_FOR_PAIR == kRoundingNotForPair &&
+              SELVARAN_AMOUNT_NOT_FINITE == kAmountNotFinite &&
+              SELVARAN_BAD_ARGUMENT == kBadArgument);
+
 extern "C" {
 
 int32_t selvaran_handle_version(void) { return SELVARAN_HANDLE_VERSION; }
@@ -81,8 +93,8 @@ int32_t selvaran_convert(selvaran_handle* handle, int32_t engine, const char* fr
   return call != SELVARAN_OK ? call : code;
 }
 
-const char* selvaran_code_name(int32_t code) { return handle::FindCodeText(code).name; }
+const char* selvaran_code_name(int32_t code) { return handle::CodeName(code); }
 
-const char* selvaran_code_text(int32_t code) { return handle::FindCodeText(code).text; }
+const char* selvaran_code_text(int32_t code) { return handle::CodeMeaning(code); }
 
 }  // extern "C"

@@ -1,17 +1,19 @@
-// The name and meaning of every code the handle library gives.
+// The name and meaning of every code the handle library gives: its own names
+// of the library's codes here, the row codes from their one table.
 #pragma once
 
+#include "rdmirva/row_codes.h"
 #include "rdmirva/types.h"
 
 namespace handle {
 
-struct CodeText {
+struct LibraryCodeText {
   int32 code;
   const char* name;
   const char* text;
 };
 
-inline constexpr CodeText kCodeTexts[] = {
+inline constexpr LibraryCodeText kCodeTexts[] = {
     {0, "SELVARAN_OK", "converted"},
     {403, "SELVARAN_NULL_ARGUMENT", "a required pointer is NULL"},
     {442, "SELVARAN_NO_RECORD", "the steering-data file holds no record"},
@@ -23,25 +25,26 @@ inline constexpr CodeText kCodeTexts[] = {
      "a value leaves the engine's range or a result text does not fit"},
     {489, "SELVARAN_FILE_ERROR", "the steering-data file cannot be opened"},
     {490, "SELVARAN_TIME_ERROR", "today's local date cannot be had"},
-    {701, "SELVARAN_AMOUNT_NOT_NUMBER", "the amount is not a decimal number"},
-    {702, "SELVARAN_RATE_NOT_NUMBER", "a market rate is neither empty nor a decimal number"},
-    {704, "SELVARAN_AMOUNT_TOO_MANY_DIGITS", "exact engine: the amount has more than 28 digits"},
-    {705, "SELVARAN_RATE_TOO_MANY_DIGITS", "exact engine: a market rate has more than 19 digits"},
-    {706, "SELVARAN_DATE_NOT_CALENDAR", "the booking date is not a calendar date YYYYMMDD"},
-    {707, "SELVARAN_CODE_NOT_LETTERS", "a currency code is not three letters A-Z"},
-    {708, "SELVARAN_RATE_NEGATIVE", "a market rate is negative"},
-    {709, "SELVARAN_RATE_NOT_FINITE", "a market rate is infinite or NaN"},
-    {710, "SELVARAN_AMOUNT_NOT_FINITE", "the amount is infinite or NaN"},
-    {711, "SELVARAN_BAD_ARGUMENT", "an engine, column kind or width, or project that is not taken"},
 };
 
-inline constexpr CodeText kUnknownCode = {-1, "SELVARAN_UNKNOWN", "unknown code"};
+inline constexpr LibraryCodeText kUnknownCode = {-1, "SELVARAN_UNKNOWN", "unknown code"};
 
-constexpr const CodeText& FindCodeText(int32 code) {
-  for (const CodeText& entry : kCodeTexts) {
-    if (entry.code == code) return entry;
+// The name of a code; "SELVARAN_UNKNOWN" for a code the library never gives.
+constexpr const char* CodeName(int32 code) {
+  for (const LibraryCodeText& entry : kCodeTexts) {
+    if (entry.code == code) return entry.name;
   }
-  return kUnknownCode;
+  const RowCodeInfo* info = FindRowCode(code);
+  return info != nullptr && info->c_name != nullptr ? info->c_name : kUnknownCode.name;
+}
+
+// The meaning of a code; "unknown code" for a code the library never gives.
+constexpr const char* CodeMeaning(int32 code) {
+  for (const LibraryCodeText& entry : kCodeTexts) {
+    if (entry.code == code) return entry.text;
+  }
+  const RowCodeInfo* info = FindRowCode(code);
+  return info != nullptr && info->c_name != nullptr ? info->meaning : kUnknownCode.text;
 }
 
 }  // namespace handle

@@ -8,6 +8,7 @@
 #include "handle/row_values.h"
 #include "rdmirva/return_codes.h"
 #include "tarvinel/conversion.h"
+#include "text/currency_code.h"
 
 namespace handle {
 namespace {
@@ -165,7 +166,8 @@ int32 Handle::ConvertRows(int32 engine, std::size_t rows, const RowColumns& in,
   const bool exact_engine = engine == SELVARAN_ENGINE_EXACT;
   for (std::size_t row = 0; row < rows; ++row) {
     char from[4], to[4];
-    if (!ReadCode(TextAt(*in.from, row), from) || !ReadCode(TextAt(*in.to, row), to)) {
+    if (!text::ReadCurrencyCode(TextAt(*in.from, row), from) ||
+        !text::ReadCurrencyCode(TextAt(*in.to, row), to)) {
       WriteRow(out, row, SELVARAN_CODE_NOT_LETTERS, '\0', "", "");
       continue;
     }

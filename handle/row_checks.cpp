@@ -3,38 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "text/calendar_date.h"
+
 namespace handle {
 namespace {
 
-constexpr std::size_t kCodeLength = 3;
-constexpr int kMonths = 12;
-constexpr int kMaxYear = 9999;
 constexpr int32_t kTodayNumber = 99999999;
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  constexpr int kDays[kMonths] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  constexpr int kFebruary = 2;
-  return month == kFebruary && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 }  // namespace
-
-bool ReadCode(std::string_view text, char (&code)[4]) {
-  if (text.size() != kCodeLength) return false;
-  for (std::size_t i = 0; i < kCodeLength; ++i) {
-    if (text[i] < 'A' || text[i] > 'Z') return false;
-    code[i] = text[i];
-  }
-  code[kCodeLength] = '\0';
-  return true;
-}
-
-bool IsCalendarDay(int year, int month, int day) {
-  return year >= 1 && year <= kMaxYear && month >= 1 && month <= kMonths && day >= 1 &&
-         day <= DaysInMonth(year, month);
-}
 
 DateRead ReadDateText(std::string_view text, DateKey& key) {
   if (text.empty() || text == "00000000" || text == "99999999") return DateRead::kToday;
@@ -53,7 +29,7 @@ DateRead ReadDateNumber(int32_t number, DateKey& key) {
   const int year = number / 10000;
   const int month = number / 100 % 100;
   const int day = number % 100;
-  if (!IsCalendarDay(year, month, day)) return DateRead::kNotCalendar;
+  if (!text::IsCalendarDay(year, month, day)) return DateRead::kNotCalendar;
   int32_t rest = number;
   for (int i = static_cast<int>(sizeof(tDate)) - 1; i >= 0; --i) {
     key[i] = static_cast<char>('0' + rest % 10);
@@ -64,9 +40,7 @@ DateRead ReadDateNumber(int32_t number, DateKey& key) {
 }
 
 int32 CheckRate(double rate) {
-  if (!std::isfinite(rate)) return SELVARAN_RATE_NOT_FINITE;
-  if (rate < 0) return SELVARAN_RATE_NEGATIVE;
-  return SELVARAN_OK;
+  return std::isfinite(rate) && rate >= 0 ? int32{SELVARAN_OK} : int32{SELVARAN_RATE_NOT_USABLE};
 }
 
 }  // namespace handle

@@ -30,12 +30,6 @@ inline int32_t Int32At(const selvaran_column& column, std::size_t i) {
   return static_cast<const int32_t*>(column.data)[i];
 }
 
-// Three letters A-Z, written into code with its terminator.
-bool ReadCode(std::string_view text, char (&code)[4]);
-
-// A calendar date of the years 1 to 9999.
-bool IsCalendarDay(int year, int month, int day);
-
 enum class DateRead {
   kDate,   // key holds the date
   kToday,  // the value stands for today's local date
@@ -47,8 +41,8 @@ DateRead ReadDateText(std::string_view text, DateKey& key);
 // A date number YYYYMMDD (0 and 99999999: today).
 DateRead ReadDateNumber(int32_t number, DateKey& key);
 
-// A market rate of a double column: 0, SELVARAN_RATE_NOT_FINITE or
-// SELVARAN_RATE_NEGATIVE.
+// A market rate of a double column: 0, or SELVARAN_RATE_NOT_USABLE for a
+// negative or non-finite one.
 int32 CheckRate(double rate);
 
 }  // namespace handle

@@ -79,7 +79,7 @@ int32 DoubleRate(const selvaran_column* column, std::size_t row, double& rate) {
     case TextNumber::kOutOfRange:
       break;
   }
-  return text.front() == '-' ? int32{SELVARAN_RATE_NEGATIVE} : int32{Rc02_NichtDarstellbar};
+  return text.front() == '-' ? int32{SELVARAN_RATE_NOT_USABLE} : int32{Rc02_NichtDarstellbar};
 }
 
 int32 ExactAmount(const selvaran_column& column, std::size_t row, exact::Decimal& amount) {
@@ -109,7 +109,7 @@ int32 ExactRate(const selvaran_column* column, std::size_t row, exact::Decimal& 
     code = Refusal(exact::ParseDecimal(text, exact::kMaxRateDigits, rate), SELVARAN_RATE_NOT_NUMBER,
                    SELVARAN_RATE_TOO_MANY_DIGITS);
   }
-  if (code == Rc0000 && rate.negative && !rate.IsZero()) return SELVARAN_RATE_NEGATIVE;
+  if (code == Rc0000 && rate.negative && !rate.IsZero()) return SELVARAN_RATE_NOT_USABLE;
   return code;
 }
 

@@ -82,7 +82,10 @@
  *   NUL-padded fixed-width arrays (numpy "S" arrays) both serve.
  *
  *   column      kinds                 contents
- *   from, to    TEXT                  currency code: three letters A-Z
+ *   from, to    TEXT                  currency code: three letters, in
+ *                                     either case, blanks and tabs around
+ *                                     them ignored (as selvaran batch
+ *                                     reads a ledger)
  *   amount      DOUBLE or TEXT        the amount; a text is a decimal
  *                                     [+-]digits[.digits][(e|E)[+-]digits]
  *   date        INT32 or TEXT         booking date YYYYMMDD, a calendar
@@ -140,7 +143,7 @@
  *    489 SELVARAN_FILE_ERROR              the steering-data file cannot be
  *                                         opened
  *    490 SELVARAN_TIME_ERROR              today's local date cannot be had
- *    701 SELVARAN_AMOUNT_NOT_NUMBER       the amount text is not a decimal
+ *    701 SELVARAN_AMOUNT_NOT_NUMBER       the amount is empty or not a decimal
  *                                         number
  *    702 SELVARAN_RATE_NOT_NUMBER         a market-rate text is neither empty
  *                                         nor a decimal number
@@ -152,22 +155,26 @@
  *                                         YYYYMMDD (nor one that stands for
  *                                         today)
  *    707 SELVARAN_CODE_NOT_LETTERS        a currency code is not three
- *                                         letters A-Z
- *    708 SELVARAN_RATE_NEGATIVE           a market rate is negative
- *    709 SELVARAN_RATE_NOT_FINITE         a market rate is infinite or NaN
- *    710 SELVARAN_AMOUNT_NOT_FINITE       the amount is infinite or NaN
- *    711 SELVARAN_BAD_ARGUMENT            an engine, column kind or width,
- *                                         or project the call does not take
- *                                         (call)
+ *                                         letters
+ *    708 SELVARAN_RATE_NOT_USABLE         a market rate is negative or not
+ *                                         finite (0 means no rate)
+ *    709 SELVARAN_ROUNDING_NOT_FOR_PAIR   the rounding rule of the call does
+ *                                         not cover the row's pair
+ *    710 SELVARAN_AMOUNT_NOT_FINITE       an amount given as a double is
+ *                                         infinite or NaN
+ *    711 SELVARAN_BAD_ARGUMENT            an engine, rounding rule, column
+ *                                         kind or width, or project the call
+ *                                         does not take (call)
  *
  *   The codes below 700 are TARVINEL's and mean what they mean there. The
- *   codes 701 to 705 are those selvaran batch gives a ledger row. The row
- *   checks 706 to 710 are this library's own: TARVINEL takes any date
- *   text unchecked, cuts a longer code to three characters and treats an
- *   unknown one as a market currency, uses a negative market rate as it
- *   is and returns 464 for a non-finite amount or rate only when the
- *   conversion uses it. Here such a row is refused before it is
- *   converted, whether the rate would be used or not.
+ *   codes 701 to 709 are those selvaran batch gives a ledger row, with the
+ *   same meaning (703, a row short of fields, has no place here); 710 and
+ *   711 are this library's own. The row checks 706 to 708 and 710 differ
+ *   from TARVINEL, which takes any date text unchecked, cuts a longer code
+ *   to three characters and treats an unknown one as a market currency,
+ *   uses a negative market rate as it is and returns 464 for a non-finite
+ *   amount or rate only when the conversion uses it. Here such a row is
+ *   refused before it is converted, whether the rate would be used or not.
  *
  *   A call returns 0 when it converted its rows, each with its own code;
  *   403 and 711 are codes of the call: it converted nothing and, when code
@@ -261,8 +268,8 @@
 #define SELVARAN_RATE_TOO_MANY_DIGITS 705
 #define SELVARAN_DATE_NOT_CALENDAR 706
 #define SELVARAN_CODE_NOT_LETTERS 707
-#define SELVARAN_RATE_NEGATIVE 708
-#define SELVARAN_RATE_NOT_FINITE 709
+#define SELVARAN_RATE_NOT_USABLE 708
+#define SELVARAN_ROUNDING_NOT_FOR_PAIR 709
 #define SELVARAN_AMOUNT_NOT_FINITE 710
 #define SELVARAN_BAD_ARGUMENT 711
 

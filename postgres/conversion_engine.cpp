@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "batch/row_codes.h"
 #include "batch/row_request.h"
 #include "exact/decimal.h"
 #include "postgres/backend_steering.h"
 #include "rdmirva/return_codes.h"
+#include "rdmirva/row_codes.h"
 #include "tarvinel/loaded_data.h"
 
 namespace postgres {
@@ -68,13 +68,13 @@ SelvaranPgStatus ConvertExact(BackendSteering& steering, const tarvinel::LoadedD
                                                              : std::string_view(),
                                   result.amount, result.cut);
   switch (code) {
-    case batch::kAmountNotNumber:
+    case kAmountNotNumber:
       return SELVARAN_PG_BAD_AMOUNT;
-    case batch::kAmountTooManyDigits:
+    case kAmountTooManyDigits:
       return SELVARAN_PG_AMOUNT_DIGITS;
-    case batch::kRateNotNumber:
+    case kRateNotNumber:
       return SELVARAN_PG_BAD_RATE;
-    case batch::kRateTooManyDigits:
+    case kRateTooManyDigits:
       return SELVARAN_PG_RATE_DIGITS;
     default:
       break;

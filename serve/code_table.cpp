@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/row_codes.h"
 #include "rdmirva/return_codes.h"
+#include "rdmirva/row_codes.h"
 #include "serve/json_request.h"
 
 namespace serve {
@@ -13,7 +13,7 @@ std::string CodeTableJson() {
   for (const ReturnCodeInfo& info : kReturnCodes) {
     table.push_back({{"code", info.code}, {"name", info.name}, {"meaning", info.meaning}});
   }
-  for (const batch::RowCodeInfo& info : batch::kRowCodes) {
+  for (const RowCodeInfo& info : kRowCodes) {
     table.push_back({{"code", info.code}, {"name", info.name}, {"meaning", info.meaning}});
   }
   return JsonText(table);

@@ -3,12 +3,12 @@
 #include <optional>
 #include <vector>
 
-#include "batch/row_codes.h"
 #include "cli/command_args.h"
 #include "cli/conversion_call.h"
 #include "cli/result_code_text.h"
 #include "exact/decimal.h"
 #include "rdmirva/return_codes.h"
+#include "rdmirva/row_codes.h"
 #include "serve/json_request.h"
 #include "text/plain_decimal.h"
 
@@ -130,12 +130,12 @@ Json Failure(int code, const std::string& name, const std::string& message,
 std::string Plain(const std::string& text) { return ::text::PlainDecimal(text).value_or(text); }
 
 // A text the exact engine refuses, as the batch run's row code.
-std::optional<Json> ExactRefusal(const std::string& text, int max_digits, batch::RowCode code,
+std::optional<Json> ExactRefusal(const std::string& text, int max_digits, RowCode code,
                                  const std::string& currency, exact::Decimal& value) {
   if (exact::ParseDecimal(text, max_digits, value) != exact::ParseStatus::kTooManyDigits) {
     return std::nullopt;
   }
-  for (const batch::RowCodeInfo& info : batch::kRowCodes) {
+  for (const RowCodeInfo& info : kRowCodes) {
     if (info.code == code) return Failure(code, info.name, info.meaning, currency);
   }
   return Failure(code, "", "too many digits", currency);
@@ -145,15 +145,15 @@ Json Convert(const ConvertCall& call, cli::ConversionBatch& conversions) {
   cli::ConversionOutcome outcome;
   if (call.engine == Engine::kExact) {
     exact::Decimal amount, rate_from, rate_to;
-    if (auto refused = ExactRefusal(call.amount, exact::kMaxAmountDigits,
-                                    batch::kAmountTooManyDigits, call.to, amount)) {
+    if (auto refused = ExactRefusal(call.amount, exact::kMaxAmountDigits, kAmountTooManyDigits,
+                                    call.to, amount)) {
       return *refused;
     }
     for (const auto& [text, value] :
          {std::pair{&call.rate_from, &rate_from}, std::pair{&call.rate_to, &rate_to}}) {
       if (text->empty()) continue;
-      if (auto refused = ExactRefusal(*text, exact::kMaxRateDigits, batch::kRateTooManyDigits,
-                                      call.to, *value)) {
+      if (auto refused =
+              ExactRefusal(*text, exact::kMaxRateDigits, kRateTooManyDigits, call.to, *value)) {
         return *refused;
       }
     }

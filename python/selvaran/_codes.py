@@ -8,7 +8,8 @@ class ResultCode(NamedTuple):
     meaning: str
 
 
-# The codes the handle library gives, as its header selvaran_handle.h lists them.
+# The codes the handle library gives, with the names of its header
+# selvaran_handle.h and the texts of selvaran_code_text (both tested).
 RESULT_CODES = {
     0: ResultCode("SELVARAN_OK", "converted"),
     403: ResultCode("SELVARAN_NULL_ARGUMENT", "a required pointer is NULL"),
@@ -23,21 +24,32 @@ RESULT_CODES = {
                     "a value leaves the engine's range or a result text does not fit"),
     489: ResultCode("SELVARAN_FILE_ERROR", "the steering-data file cannot be opened"),
     490: ResultCode("SELVARAN_TIME_ERROR", "today's local date cannot be had"),
-    701: ResultCode("SELVARAN_AMOUNT_NOT_NUMBER", "the amount is not a decimal number"),
+    701: ResultCode("SELVARAN_AMOUNT_NOT_NUMBER",
+                    "the amount is empty or not a decimal number of at most 64 characters"),
     702: ResultCode("SELVARAN_RATE_NOT_NUMBER",
-                    "a market rate is neither empty nor a decimal number"),
+                    "a market rate is not empty and not a decimal number of at most 64 "
+                    "characters"),
     704: ResultCode("SELVARAN_AMOUNT_TOO_MANY_DIGITS",
-                    "exact engine: the amount has more than 28 digits"),
+                    "exact path: the amount has more than 28 digits (integer digits from the "
+                    "first non-zero one, decimals to the last non-zero one)"),
     705: ResultCode("SELVARAN_RATE_TOO_MANY_DIGITS",
-                    "exact engine: a market rate has more than 19 digits"),
+                    "exact path: a market rate has more than 19 digits (integer digits from the "
+                    "first non-zero one, decimals to the last non-zero one)"),
     706: ResultCode("SELVARAN_DATE_NOT_CALENDAR",
-                    "the booking date is not a calendar date YYYYMMDD"),
-    707: ResultCode("SELVARAN_CODE_NOT_LETTERS", "a currency code is not three letters A-Z"),
-    708: ResultCode("SELVARAN_RATE_NEGATIVE", "a market rate is negative"),
-    709: ResultCode("SELVARAN_RATE_NOT_FINITE", "a market rate is infinite or NaN"),
-    710: ResultCode("SELVARAN_AMOUNT_NOT_FINITE", "the amount is infinite or NaN"),
+                    "the date does not match the date format or is no calendar date"),
+    707: ResultCode("SELVARAN_CODE_NOT_LETTERS",
+                    "a currency code is not three letters (blanks around it and the case do "
+                    "not count)"),
+    708: ResultCode("SELVARAN_RATE_NOT_USABLE",
+                    "a market rate the row's conversion uses is negative or not finite (0 means "
+                    "no rate)"),
+    709: ResultCode("SELVARAN_ROUNDING_NOT_FOR_PAIR",
+                    "the chosen rounding rule does not cover the row's currency pair"),
+    710: ResultCode("SELVARAN_AMOUNT_NOT_FINITE",
+                    "an amount given as a double is infinite or NaN"),
     711: ResultCode("SELVARAN_BAD_ARGUMENT",
-                    "an engine, column kind or width, or project that is not taken"),
+                    "an engine, rounding rule, column kind or width, or project the call does "
+                    "not take"),
 }
 
 UNKNOWN = ResultCode("unknown", "a code this binding does not know")

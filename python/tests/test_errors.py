@@ -21,14 +21,14 @@ class RefusedConversionTest(unittest.TestCase):
             # The rows are checked before they are converted (TARVINEL gives
             # 464 for a value that is not finite, only where it is used).
             ("EUR", float("nan"), "EUR", "20000618", {}, 710, "SELVARAN_AMOUNT_NOT_FINITE", None),
-            ("EUR", 1, "USD", "20000620", {"target_rate": float("inf")}, 709,
-             "SELVARAN_RATE_NOT_FINITE", None),
-            ("EUR", 1, "USD", "20000620", {"target_rate": -1}, 708, "SELVARAN_RATE_NEGATIVE",
+            ("EUR", 1, "USD", "20000620", {"target_rate": float("inf")}, 708,
+             "SELVARAN_RATE_NOT_USABLE", None),
+            ("EUR", 1, "USD", "20000620", {"target_rate": -1}, 708, "SELVARAN_RATE_NOT_USABLE",
              None),
             ("DEM", 1, "EUR", "20000620", {"source_rate": Decimal("-1")}, 708,
-             "SELVARAN_RATE_NEGATIVE", None),
+             "SELVARAN_RATE_NOT_USABLE", None),
             ("DEMX", 1, "EUR", "20000620", {}, 707, "SELVARAN_CODE_NOT_LETTERS", None),
-            ("dem", 1, "EUR", "20000620", {}, 707, "SELVARAN_CODE_NOT_LETTERS", None),
+            ("de m", 1, "EUR", "20000620", {}, 707, "SELVARAN_CODE_NOT_LETTERS", None),
             ("EUR", Decimal("NaN"), "EUR", "20000620", {}, 701, "SELVARAN_AMOUNT_NOT_NUMBER",
              None),
             # The limits of each engine.

@@ -172,6 +172,16 @@ TEST_F(HandleTest, ExactEngineGivesTheLegalResult) {
        SELVARAN_ENGINE_EXACT,
        {"1234567890123456789012e-2", "34567800e-10", '2', 0}},
       {"USD", "10", "EUR", "20000615", "", "", SELVARAN_ENGINE_EXACT, {"", "0", '2', 463}},
+      // Codes are read as the tool reads a ledger's: blanks around them and
+      // the case of the letters do not count.
+      {" eur\t",
+       "9500",
+       "dem",
+       "20011231",
+       "",
+       "",
+       SELVARAN_ENGINE_EXACT,
+       {"1858039e-2", "-50000000e-10", '2', 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " " + c.amount + " " + c.to + " engine " +
@@ -190,9 +200,9 @@ TEST_F(HandleTest, RowsThatFailTheChecksGetTheirOwnCodes) {
     int32_t code;
   } cases[] = {
       {"DEMX", "1", "EUR", "20011231", "", "", SELVARAN_CODE_NOT_LETTERS},
-      {"DEM", "1", "eur", "20011231", "", "", SELVARAN_CODE_NOT_LETTERS},
       {"DE", "1", "EUR", "20011231", "", "", SELVARAN_CODE_NOT_LETTERS},
       {"D1M", "1", "EUR", "20011231", "", "", SELVARAN_CODE_NOT_LETTERS},
+      {"D EM", "1", "EUR", "20011231", "", "", SELVARAN_CODE_NOT_LETTERS},
       {"DEM", "1", "EUR", "20010230", "", "", SELVARAN_DATE_NOT_CALENDAR},
       {"DEM", "1", "EUR", "2001-12-31", "", "", SELVARAN_DATE_NOT_CALENDAR},
       {"DEM", "1", "EUR", "31.12.2001", "", "", SELVARAN_DATE_NOT_CALENDAR},
@@ -202,9 +212,9 @@ TEST_F(HandleTest, RowsThatFailTheChecksGetTheirOwnCodes) {
       {"DEM", "", "EUR", "20011231", "", "", SELVARAN_AMOUNT_NOT_NUMBER},
       {"DEM", "inf", "EUR", "20011231", "", "", SELVARAN_AMOUNT_NOT_NUMBER},
       {"USD", "1", "EUR", "20011231", "x", "", SELVARAN_RATE_NOT_NUMBER},
-      {"USD", "1", "EUR", "20011231", "-1.1", "", SELVARAN_RATE_NEGATIVE},
+      {"USD", "1", "EUR", "20011231", "-1.1", "", SELVARAN_RATE_NOT_USABLE},
       // Checked also where the conversion would not use the rate.
-      {"DEM", "1", "EUR", "20011231", "", "-2", SELVARAN_RATE_NEGATIVE},
+      {"DEM", "1", "EUR", "20011231", "", "-2", SELVARAN_RATE_NOT_USABLE},
   };
   for (const int32_t engine : {SELVARAN_ENGINE_DOUBLE, SELVARAN_ENGINE_EXACT}) {
     for (const Case& c : cases) {
@@ -234,9 +244,9 @@ TEST_F(HandleTest, NonFiniteNumbersOfDoubleColumns) {
   const std::vector<double> rates_to = {1, 1, kNan, -kInf, -0.5, -0.0, 1};
   const std::vector<int32_t> want = {SELVARAN_AMOUNT_NOT_FINITE,
                                      SELVARAN_AMOUNT_NOT_FINITE,
-                                     SELVARAN_RATE_NOT_FINITE,
-                                     SELVARAN_RATE_NOT_FINITE,
-                                     SELVARAN_RATE_NEGATIVE,
+                                     SELVARAN_RATE_NOT_USABLE,
+                                     SELVARAN_RATE_NOT_USABLE,
+                                     SELVARAN_RATE_NOT_USABLE,
                                      SELVARAN_NO_MARKET_RATE,  // -0 is 0: no rate
                                      SELVARAN_OK};
   const std::size_t rows = amounts.size();
