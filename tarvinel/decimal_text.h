@@ -95,8 +95,7 @@ inline char* WriteDigits(std::uint64_t v, char* out) {
   char* const end = out + digits;
   char* p = end;
   auto pair = [](std::uint32_t two, char* at) { std::memcpy(at, kPairs + 2 * two, 2); };
-  // Eight digits at a time in 32-bit arithmetic, their two halves apart,
-  // then the leading ones by pairs.
+  // Eight digits at a time in 32-bit arithmetic, their two halves apart.
   while (v >= 100000000u) {
     const auto low = static_cast<std::uint32_t>(v % 100000000u);
     v /= 100000000u;
@@ -108,8 +107,16 @@ inline char* WriteDigits(std::uint64_t v, char* out) {
     pair(low_half / 100u, p + 4);
     pair(low_half % 100u, p + 6);
   }
+  // Below 10^8: four digits, then two, then the last one or two.
   auto rest = static_cast<std::uint32_t>(v);
-  while (rest >= 100u) {
+  if (rest >= 10000u) {
+    const std::uint32_t low_half = rest % 10000u;
+    rest /= 10000u;
+    p -= 4;
+    pair(low_half / 100u, p);
+    pair(low_half % 100u, p + 2);
+  }
+  if (rest >= 100u) {
     p -= 2;
     pair(rest % 100u, p);
     rest /= 100u;
