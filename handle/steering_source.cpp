@@ -8,9 +8,9 @@
 namespace handle {
 
 Generation::Generation(const std::string& path, const ProjectName& project,
-                       const FileIdentity& identity, std::int64_t read_start_ns)
-    : identity_(identity),
-      trusted_(TrustedSince(identity, read_start_ns)),
+                       const FileIdentity* identity, std::int64_t read_start_ns)
+    : identity_(identity != nullptr ? *identity : FileIdentity{}),
+      trusted_(identity != nullptr && tarvinel::TrustedSince(*identity, read_start_ns)),
       dates_(path, SystemTime, project) {}
 
 DateEntry Generation::Find(const DateKey& key) {
@@ -32,10 +32,11 @@ SteeringSource::SteeringSource(std::string path, const ProjectName& project, Nan
 std::shared_ptr<Generation> SteeringSource::Current() {
   // The moment before the stat: a file written after it has a later time.
   const std::int64_t now = clock_();
-  const FileIdentity identity = IdentityOf(path_);
+  FileIdentity identity;
+  const bool present = tarvinel::StatIdentity(path_.c_str(), identity);
   const std::lock_guard<std::mutex> lock(mutex_);
   if (current_ == nullptr || !current_->trusted() || !(current_->identity() == identity)) {
-    current_ = std::make_shared<Generation>(path_, project_, identity, now);
+    current_ = std::make_shared<Generation>(path_, project_, present ? &identity : nullptr, now);
   }
   return current_;
 }

@@ -10,15 +10,16 @@
 #include <unordered_map>
 
 #include "exact/exact_rates.h"
-#include "handle/file_identity.h"
 #include "rdmirva/types.h"
 #include "tarvinel/date_cache.h"
 #include "tarvinel/date_key.h"
+#include "tarvinel/file_identity.h"
 #include "tarvinel/loaded_data.h"
 
 namespace handle {
 
 using tarvinel::DateKey;
+using tarvinel::FileIdentity;
 
 // An application name of eight characters and its terminator.
 inline constexpr std::size_t kProjectLength = 8;
@@ -36,7 +37,9 @@ struct DateEntry {
 // as long as the generation.
 class Generation {
  public:
-  Generation(const std::string& path, const ProjectName& project, const FileIdentity& identity,
+  // identity: the file's at read_start_ns, nullptr when it had none (the
+  // generation is then never trusted).
+  Generation(const std::string& path, const ProjectName& project, const FileIdentity* identity,
              std::int64_t read_start_ns);
 
   // The data of a date, read on its first use. Safe from several threads.
@@ -64,7 +67,8 @@ using NanosecondClock = std::int64_t (*)();
 class SteeringSource {
  public:
   // project: eight characters.
-  SteeringSource(std::string path, const ProjectName& project, NanosecondClock clock = RealTimeNs);
+  SteeringSource(std::string path, const ProjectName& project,
+                 NanosecondClock clock = tarvinel::RealTimeNs);
 
   // The generation of the file as it is now: one stat; a new generation
   // when the identity changed or the current one is not trusted.

@@ -35,9 +35,8 @@ DateCache::DateCache(std::string path, CalendarClock clock, const std::string& a
   struct stat status;
   read_code_ = MV_LesenMirvaDatei(&request_, &read_, path_.c_str(), phased_, &status);
   identity_ = IdentityOf(status);
-  trusted_ = phased_ && started != static_cast<std::time_t>(-1) &&
-             identity_.modified_ns <= read_start - kTrustMarginNs &&
-             identity_.changed_ns <= read_start - kTrustMarginNs;
+  trusted_ =
+      phased_ && started != static_cast<std::time_t>(-1) && TrustedSince(identity_, read_start);
 }
 
 DateData DateCache::Derive(const DateKey& key, std::unique_ptr<LoadedData>& loaded) const {

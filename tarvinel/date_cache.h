@@ -38,10 +38,6 @@ struct DateData {
 // bounded whatever the dates asked for.
 inline constexpr std::size_t kMaxCachedDates = std::size_t{1} << 18;
 
-// A file whose times are this close to the start of its read (or later)
-// may have been rewritten in place within one tick of its times, unseen.
-inline constexpr std::int64_t kTrustMarginNs = 2'000'000'000;
-
 class DateCache {
  public:
   // Reads the file at path now, once, for the project entry of application

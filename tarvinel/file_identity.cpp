@@ -1,5 +1,7 @@
 #include "tarvinel/file_identity.h"
 
+#include <ctime>
+
 namespace tarvinel {
 namespace {
 
@@ -15,6 +17,17 @@ FileIdentity IdentityOf(const struct stat& status) {
   return FileIdentity{
       static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
       static_cast<std::int64_t>(status.st_size), Ns(status.st_mtim), Ns(status.st_ctim)};
+}
+
+bool TrustedSince(const FileIdentity& identity, std::int64_t read_start_ns) {
+  return identity.modified_ns <= read_start_ns - kTrustMarginNs &&
+         identity.changed_ns <= read_start_ns - kTrustMarginNs;
+}
+
+std::int64_t RealTimeNs() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Ns(now);
 }
 
 bool StatIdentity(const char* path, FileIdentity& identity) {

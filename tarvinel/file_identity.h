@@ -23,4 +23,17 @@ FileIdentity IdentityOf(const struct stat& status);
 // none to be had.
 bool StatIdentity(const char* path, FileIdentity& identity);
 
+// File times are coarse (a clock tick, seconds on some file systems): a
+// file rewritten in place with the same size within one tick of a read
+// looks unchanged. Its identity stands for its bytes only once its times
+// are this much older than the start of the read.
+inline constexpr std::int64_t kTrustMarginNs = 2'000'000'000;
+
+// Whether the file's times are kTrustMarginNs or more before read_start_ns
+// (nanoseconds of the real-time clock, the clock of the file times).
+bool TrustedSince(const FileIdentity& identity, std::int64_t read_start_ns);
+
+// Nanoseconds of the real-time clock now.
+std::int64_t RealTimeNs();
+
 }  // namespace tarvinel

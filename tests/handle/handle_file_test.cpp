@@ -126,7 +126,7 @@ TEST_F(HandleFileTest, ThreadsOnOneHandleGetTheResultsOfOne) {
 namespace {
 
 // A clock an hour ahead: every file looks old enough to be trusted.
-std::int64_t HourAhead() { return handle::RealTimeNs() + 3'600'000'000'000; }
+std::int64_t HourAhead() { return tarvinel::RealTimeNs() + 3'600'000'000'000; }
 
 TEST(SteeringSourceTest, AFileIsReadOncePerIdentityAndDate) {
   testsupport::TempDir dir;
