@@ -126,8 +126,7 @@ const RowRequest& RowReader::Read(const CsvRecord& record) {
     row.code = kCodeNotLetters;
     return row;
   }
-  if (form_.rounding == exact::Rounding::kBgPayments &&
-      (std::strcmp(row.from, kPaymentsFrom) != 0 || std::strcmp(row.to, kPaymentsTo) != 0)) {
+  if (!exact::RuleCovers(form_.rounding, row.from, row.to)) {
     row.code = kRoundingNotForPair;
     return row;
   }

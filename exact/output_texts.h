@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "exact/decimal.h"
 #include "exact/scaled.h"
@@ -24,6 +25,16 @@ enum class Rounding {
                 // three decimals; a third decimal other than 0 raises the amount
                 // to the next cent away from zero, else the cut to two stands
 };
+
+// The pair the payments rule covers.
+inline constexpr char kPaymentsFrom[] = "BGN";
+inline constexpr char kPaymentsTo[] = "EUR";
+
+// Whether a rule covers a conversion of the pair from, to (upper case):
+// half-away every pair, bg-payments BGN to EUR only.
+constexpr bool RuleCovers(Rounding rounding, std::string_view from, std::string_view to) {
+  return rounding == Rounding::kHalfAway || (from == kPaymentsFrom && to == kPaymentsTo);
+}
 
 bool OutputValues(const Scaled& v, int decimals, Decimal& amount, Decimal& round_diff,
                   std::size_t capacity, Rounding rounding = Rounding::kHalfAway);

@@ -32,7 +32,9 @@ int32 CheckColumn(const selvaran_column* column, std::size_t rows, bool optional
 }
 
 int32 CheckCall(int32 engine, std::size_t rows, const RowColumns& in) {
-  if (engine != SELVARAN_ENGINE_DOUBLE && engine != SELVARAN_ENGINE_EXACT) {
+  // The payments rule is one of the exact engine.
+  if (engine != SELVARAN_ENGINE_DOUBLE && engine != SELVARAN_ENGINE_EXACT &&
+      engine != (SELVARAN_ENGINE_EXACT | SELVARAN_ROUNDING_BG_PAYMENTS)) {
     return SELVARAN_BAD_ARGUMENT;
   }
   // A code column has no number kind: SELVARAN_COLUMN_ABSENT never matches
@@ -163,12 +165,19 @@ int32 Handle::ConvertRows(int32 engine, std::size_t rows, const RowColumns& in,
   const std::shared_ptr<Generation> generation = source_.Current();
   DateMemo dates(*generation);
   TodayKey today;
-  const bool exact_engine = engine == SELVARAN_ENGINE_EXACT;
+  const bool exact_engine = (engine & ~SELVARAN_ROUNDING_BG_PAYMENTS) == SELVARAN_ENGINE_EXACT;
+  const exact::Rounding rounding = (engine & SELVARAN_ROUNDING_BG_PAYMENTS) != 0
+                                       ? exact::Rounding::kBgPayments
+                                       : exact::Rounding::kHalfAway;
   for (std::size_t row = 0; row < rows; ++row) {
     char from[4], to[4];
     if (!text::ReadCurrencyCode(TextAt(*in.from, row), from) ||
         !text::ReadCurrencyCode(TextAt(*in.to, row), to)) {
       WriteRow(out, row, SELVARAN_CODE_NOT_LETTERS, '\0', "", "");
+      continue;
+    }
+    if (!exact::RuleCovers(rounding, from, to)) {
+      WriteRow(out, row, SELVARAN_ROUNDING_NOT_FOR_PAIR, '\0', "", "");
       continue;
     }
     double amount = 0, rate_from = 0, rate_to = 0;
@@ -207,7 +216,7 @@ int32 Handle::ConvertRows(int32 engine, std::size_t rows, const RowColumns& in,
     char amount_out[tarvinel::kOutputTextSize];
     char cut_out[tarvinel::kOutputTextSize];
     code = exact_engine ? exact::ConvertExact(*entry.exact, from, exact_amount, to, exact_rate_from,
-                                              exact_rate_to, amount_out, cut_out)
+                                              exact_rate_to, amount_out, cut_out, rounding)
                         : tarvinel::ConvertLoaded(*entry.data, from, amount, to, rate_from, rate_to,
                                                   amount_out, cut_out);
     WriteRow(out, row, code, entry.phase, amount_out, cut_out);

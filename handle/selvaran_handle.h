@@ -67,6 +67,16 @@
  *   engine gives 18580.38. A double given to it is taken as the shortest
  *   decimal text that reads back as that double (0.1 as "0.1").
  *
+ *   SELVARAN_ENGINE_EXACT | SELVARAN_ROUNDING_BG_PAYMENTS rounds by
+ *   Bulgaria's rule for wages, pensions and other payments converted from
+ *   BGN to EUR: the exact euro amount is cut to three decimals; a third
+ *   decimal other than 0 raises it to the next cent away from zero, else
+ *   the cut to two decimals stands (2000 BGN gives 1022.59 EUR where the
+ *   general rule gives 1022.58; 1000.29 BGN gives 511.44; a negative
+ *   amount mirrors the positive one). The cut-off part can then reach
+ *   almost a cent. A row of another pair gets 709; the rule with the
+ *   double engine is refused with 711.
+ *
  *   Both engines follow the selection rules of TARVINEL (tarvinel.h): a
  *   currency has a fixed rate when the file lists it with a rate that
  *   applies at the booking date; any other code converts at the market
@@ -244,6 +254,12 @@
 /* Engines. */
 #define SELVARAN_ENGINE_DOUBLE 0
 #define SELVARAN_ENGINE_EXACT 1
+
+/* Rounding rules of the exact engine, added to its engine argument:
+ * SELVARAN_ENGINE_EXACT | SELVARAN_ROUNDING_BG_PAYMENTS. Without one the
+ * result is rounded half away from zero. */
+#define SELVARAN_ROUNDING_HALF_AWAY 0
+#define SELVARAN_ROUNDING_BG_PAYMENTS 0x100
 
 /* Kinds of input columns. */
 #define SELVARAN_COLUMN_ABSENT 0

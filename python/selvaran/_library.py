@@ -16,6 +16,9 @@ LIBRARY_NAME = "libselvaran_handle.so.1"
 
 DIGITS_SIZE = 32  # SELVARAN_DIGITS_SIZE
 ENGINES = {"double": 0, "exact": 1}
+# The rounding rules of the exact engine, as bits of its engine number
+# (selvaran_handle.h).
+ROUNDINGS = {"half-away": 0, "bg-payments": 0x100}
 # Rows handed to the library in one call.
 BLOCK_ROWS = 65536
 
@@ -81,11 +84,19 @@ def default_data() -> str:
     return os.path.abspath("MIRVA.DAT")
 
 
-def _engine_number(engine: str) -> int:
+def _engine_number(engine: str, rounding: str = "half-away") -> int:
     try:
-        return ENGINES[engine]
+        number = ENGINES[engine]
     except (KeyError, TypeError):
         raise ValueError(f"engine must be 'exact' or 'double', not {engine!r}") from None
+    try:
+        rule = ROUNDINGS[rounding]
+    except (KeyError, TypeError):
+        raise ValueError(
+            f"rounding must be 'half-away' or 'bg-payments', not {rounding!r}") from None
+    if rule and engine != "exact":
+        raise ValueError(f"rounding {rounding!r} is a rule of the exact engine only")
+    return number | rule
 
 
 def _code_text(value, what: str) -> bytes:
@@ -251,7 +262,7 @@ class Library:
 
     def conversion(self, source: str, amount: Amount, target: str, date: Date = None, *,
                    source_rate: Optional[Amount] = None, target_rate: Optional[Amount] = None,
-                   engine: str = "exact") -> Conversion:
+                   engine: str = "exact", rounding: str = "half-away") -> Conversion:
         """Converts amount from source to target as booked on date.
 
         source, target: currency codes, three letters A-Z; "EUR" is the
@@ -263,9 +274,12 @@ class Library:
         anything else raises ValueError (a text or NaT) or TypeError.
         source_rate, target_rate: market rates in units per euro, used
         only for a currency without a fixed rate at the date (None or 0:
-        none). Raises SelvaranError when the conversion is refused.
+        none). rounding: "half-away" (halves away from zero, the general
+        rule) or, on the exact engine, "bg-payments" (Bulgaria's rule for
+        payments from BGN to EUR; another pair is refused with 709).
+        Raises SelvaranError when the conversion is refused.
         """
-        number = _engine_number(engine)
+        number = _engine_number(engine, rounding)
         columns = [
             _columns.texts([_code_text(source, "source")]),
             _columns.texts([_code_text(target, "target")]),
@@ -281,13 +295,13 @@ class Library:
 
     def convert(self, source: str, amount: Amount, target: str, date: Date = None, *,
                 source_rate: Optional[Amount] = None, target_rate: Optional[Amount] = None,
-                engine: str = "exact") -> decimal.Decimal:
+                engine: str = "exact", rounding: str = "half-away") -> decimal.Decimal:
         """The amount of conversion(...): Decimal("51.13") for 100 DEM in euro."""
         return self.conversion(source, amount, target, date, source_rate=source_rate,
-                               target_rate=target_rate, engine=engine).amount
+                               target_rate=target_rate, engine=engine, rounding=rounding).amount
 
     def conversions(self, source, amount, target, date, *, source_rate=None, target_rate=None,
-                    engine: str = "exact") -> Conversions:
+                    engine: str = "exact", rounding: str = "half-away") -> Conversions:
         """Converts columns of rows, one call of the library per block of
         rows, and reports each row's failure as its code instead of raising.
 
@@ -295,18 +309,19 @@ class Library:
         the same length, or one value for every row. Dates as for
         conversion(), and numpy integers YYYYMMDD; a missing or wrong date
         (None, NaT, "2001-12-31") gets the code 706. Market rates: None or
-        NaN is no rate.
+        NaN is no rate. engine and rounding as for conversion().
         """
         result = Conversions([], [], [], [])
         for block in self._blocks(self._call, source, amount, target, date, source_rate,
-                                  target_rate, engine):
+                                  target_rate, engine, rounding):
             for mine, theirs in zip(result, block):
                 mine.extend(theirs)
         return result
 
-    def _blocks(self, call, source, amount, target, date, source_rate, target_rate, engine):
+    def _blocks(self, call, source, amount, target, date, source_rate, target_rate, engine,
+                rounding="half-away"):
         """The blocks of rows of conversions(), each through call."""
-        number = _engine_number(engine)
+        number = _engine_number(engine, rounding)
         values = [source, target, amount, date, source_rate, target_rate]
         lengths = {n for n in map(_columns.length, values) if n is not None}
         if len(lengths) > 1:
@@ -325,13 +340,13 @@ class Library:
 
     def convert_frame(self, frame, *, amount: str, from_: str, to: str, date: str,
                       rate_from: Optional[str] = None, rate_to: Optional[str] = None,
-                      engine: str = "exact", prefix: str = ""):
+                      engine: str = "exact", rounding: str = "half-away", prefix: str = ""):
         """A new pandas DataFrame: frame with the result columns converted,
         round_diff, phase and code (names behind prefix); frame itself is
         not changed. amount, from_, to, date, rate_from, rate_to name
         columns of frame; from_, to and date may instead be one value for
-        every row (a code, a date). Rows fail by their code as in
-        conversions()."""
+        every row (a code, a date). engine and rounding as for
+        conversion(). Rows fail by their code as in conversions()."""
         def column(value, fixed_allowed):
             if isinstance(value, str) and value in frame.columns:
                 return frame[value]
@@ -344,7 +359,7 @@ class Library:
                                   source_rate=None if rate_from is None else column(rate_from,
                                                                                     False),
                                   target_rate=None if rate_to is None else column(rate_to, False),
-                                  engine=engine)
+                                  engine=engine, rounding=rounding)
         import pandas  # a frame came in, so pandas is there
 
         out = frame.copy()

@@ -114,6 +114,35 @@ class ConversionTest(unittest.TestCase):
                 with self.assertRaises(exception):
                     self.lib.convert("DEM", 100, "EUR", date)
 
+    def test_rounding_rules(self):
+        # The bundled data: BGN has its fixed rate from 2026-01-01.
+        lib = selvaran.Library(data=os.path.join(harness.prefix(), "share", "selvaran",
+                                                 "MIRVA.DAT"))
+        # amount, rounding, result
+        cases = [
+            ("2000", "bg-payments", "1022.59"),
+            ("2000", "half-away", "1022.58"),
+            ("1000.29", "bg-payments", "511.44"),
+            ("-2000", "bg-payments", "-1022.59"),
+            ("-1000.29", "bg-payments", "-511.44"),
+        ]
+        for amount, rounding, want in cases:
+            with self.subTest(amount=amount, rounding=rounding):
+                self.assertEqual(lib.convert("BGN", Decimal(amount), "EUR", "20260105",
+                                             rounding=rounding), Decimal(want))
+        got = lib.conversions(["BGN", "EUR", "DEM"], [Decimal("2000")] * 3, "EUR", "20260105",
+                              rounding="bg-payments")
+        self.assertEqual(got.amount[0], Decimal("1022.59"))
+        self.assertEqual(got.code, [0, 709, 709])
+        with self.assertRaises(selvaran.SelvaranError) as refused:
+            lib.convert("EUR", 1, "BGN", "20260105", rounding="bg-payments")
+        self.assertEqual(refused.exception.name, "SELVARAN_ROUNDING_NOT_FOR_PAIR")
+        for engine, rounding in [("double", "bg-payments"), ("exact", "half-even")]:
+            with self.subTest(engine=engine, rounding=rounding):
+                with self.assertRaises(ValueError):
+                    lib.convert("BGN", 2000, "EUR", "20260105", engine=engine,
+                                rounding=rounding)
+
     def test_installed_package_finds_its_library_and_data(self):
         # No argument, no MIRVA_STEUDAT, no MIRVA.DAT in the current
         # directory: the prefix's bundled euro data.

@@ -194,6 +194,44 @@ TEST_F(HandleTest, ExactEngineGivesTheLegalResult) {
   }
 }
 
+TEST_F(HandleTest, PaymentsRuleRoundsBgnToEurAndRefusesOtherPairs) {
+  constexpr int32_t kPayments = SELVARAN_ENGINE_EXACT | SELVARAN_ROUNDING_BG_PAYMENTS;
+  const struct {
+    const char *from, *amount, *to;
+    int32_t engine;
+    RowResult want;
+  } cases[] = {
+      // 1022.583... : a third decimal of 3 raises the cent.
+      {"BGN", "2000", "EUR", kPayments, {"102259e-2", "-62376076e-10", '2', 0}},
+      {"BGN", "2000", "EUR", SELVARAN_ENGINE_EXACT, {"102258e-2", "37623924e-10", '2', 0}},
+      // 511.44015... : a third decimal of 0 keeps the cut to two.
+      {"BGN", "1000.29", "EUR", kPayments, {"51144e-2", "1558418e-10", '2', 0}},
+      // A negative amount mirrors the positive one.
+      {"BGN", "-2000", "EUR", kPayments, {"-102259e-2", "62376076e-10", '2', 0}},
+      {"BGN", "-1000.29", "EUR", kPayments, {"-51144e-2", "-1558418e-10", '2', 0}},
+      {"bgn", "2000", "eur", kPayments, {"102259e-2", "-62376076e-10", '2', 0}},
+      {"EUR", "1000", "BGN", kPayments, {"", "", '\0', SELVARAN_ROUNDING_NOT_FOR_PAIR}},
+      {"DEM", "1000", "EUR", kPayments, {"", "", '\0', SELVARAN_ROUNDING_NOT_FOR_PAIR}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.amount + " " + c.to + " engine " +
+                 std::to_string(c.engine));
+    const RowResult got = One(c.engine, c.from, c.amount, c.to, "20260105");
+    EXPECT_EQ(got.code, c.want.code);
+    EXPECT_EQ(got.amount, c.want.amount);
+    EXPECT_EQ(got.cut, c.want.cut);
+    EXPECT_EQ(got.phase, c.want.phase);
+  }
+  // The rule belongs to the exact engine; other bits are no engine.
+  for (const int32_t engine :
+       {SELVARAN_ENGINE_DOUBLE | SELVARAN_ROUNDING_BG_PAYMENTS, SELVARAN_ENGINE_EXACT | 0x200, 2}) {
+    EXPECT_EQ(selvaran_convert(handle_, engine, "BGN", "2000", "EUR", "20260105", nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr),
+              SELVARAN_BAD_ARGUMENT)
+        << engine;
+  }
+}
+
 TEST_F(HandleTest, RowsThatFailTheChecksGetTheirOwnCodes) {
   struct Case {
     const char *from, *amount, *to, *date, *rate_from, *rate_to;
