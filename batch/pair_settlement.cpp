@@ -1,35 +1,38 @@
 #include "batch/pair_settlement.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "batch/number_text.h"
-#include "exact/decimal.h"
-#include "exact/exact_conversion.h"
 #include "exact/exact_rates.h"
-#include "rdmirva/return_codes.h"
-#include "tarvinel/conversion.h"
-#include "text/plain_decimal.h"
+#include "exact/long_conversion.h"
 
 namespace batch {
 namespace {
 
+// The parts of a plain decimal as ConvertAtFixedRates writes it, of any
+// length (the field reader's splitter stops at a field's).
+DecimalParts PartsOf(std::string_view plain) {
+  DecimalParts parts;
+  parts.negative = !plain.empty() && plain.front() == '-';
+  if (parts.negative) plain.remove_prefix(1);
+  const std::size_t point = plain.find('.');
+  parts.integer = plain.substr(0, point);
+  if (point != std::string_view::npos) parts.fraction = plain.substr(point + 1);
+  parts.length = plain.size();
+  return parts;
+}
+
 void Settle(std::uint64_t key, PairTotals& pair, exact::Rounding rounding) {
   if (pair.fixed_rows == 0 || pair.fixed_data == nullptr) return;
-  exact::Decimal sum;
-  if (exact::ParseDecimal(pair.fixed_amount.ToString(), exact::kMaxAmountDigits, sum) !=
-      exact::ParseStatus::kOk) {
-    return;
-  }
   CodeText from, to;
   PairCodes(key, from, to);
   const exact::ExactRates rates(pair.fixed_data->block);
-  char amount[tarvinel::kOutputTextSize];
-  char round_diff[tarvinel::kOutputTextSize];
-  if (exact::ConvertExact(rates, from, sum, to, exact::Decimal{}, exact::Decimal{}, amount,
-                          round_diff, rounding) != Rc0000) {
-    return;
-  }
-  const std::optional<std::string> at_once = text::PlainDecimal(amount);
-  DecimalParts parts;
-  if (!at_once || !SplitDecimal(*at_once, parts)) return;
+  const std::optional<std::string> at_once =
+      exact::ConvertAtFixedRates(rates, from, pair.fixed_amount.ToString(), to, rounding);
+  if (!at_once) return;
+  DecimalParts parts = PartsOf(*at_once);
   // Through a total, as the sums are written: a negative zero is 0.
   DecimalTotal sum_at_once;
   sum_at_once.Add(parts);

@@ -10,7 +10,7 @@
 namespace batch {
 
 // Sets converted_at_once and rounding_difference of every pair with rows
-// at fixed rates, exactly; a sum beyond the exact range gets neither.
+// at fixed rates, exactly, whatever the number of digits of their sums.
 void SettleTotals(Summary& summary, exact::Rounding rounding);
 
 }  // namespace batch
