@@ -170,16 +170,6 @@ int32 Handle::ConvertRows(int32 engine, std::size_t rows, const RowColumns& in,
                                        ? exact::Rounding::kBgPayments
                                        : exact::Rounding::kHalfAway;
   for (std::size_t row = 0; row < rows; ++row) {
-    char from[4], to[4];
-    if (!text::ReadCurrencyCode(TextAt(*in.from, row), from) ||
-        !text::ReadCurrencyCode(TextAt(*in.to, row), to)) {
-      WriteRow(out, row, SELVARAN_CODE_NOT_LETTERS, '\0', "", "");
-      continue;
-    }
-    if (!exact::RuleCovers(rounding, from, to)) {
-      WriteRow(out, row, SELVARAN_ROUNDING_NOT_FOR_PAIR, '\0', "", "");
-      continue;
-    }
     double amount = 0, rate_from = 0, rate_to = 0;
     exact::Decimal exact_amount, exact_rate_from, exact_rate_to;
     int32 code;
@@ -194,6 +184,18 @@ int32 Handle::ConvertRows(int32 engine, std::size_t rows, const RowColumns& in,
     }
     if (code != Rc0000) {
       WriteRow(out, row, code, '\0', "", "");
+      continue;
+    }
+    // In the order the batch run checks a row's fields, so that a row
+    // refused for several reasons gets the same code.
+    char from[4], to[4];
+    if (!text::ReadCurrencyCode(TextAt(*in.from, row), from) ||
+        !text::ReadCurrencyCode(TextAt(*in.to, row), to)) {
+      WriteRow(out, row, SELVARAN_CODE_NOT_LETTERS, '\0', "", "");
+      continue;
+    }
+    if (!exact::RuleCovers(rounding, from, to)) {
+      WriteRow(out, row, SELVARAN_ROUNDING_NOT_FOR_PAIR, '\0', "", "");
       continue;
     }
     DateKey key;

@@ -41,10 +41,37 @@ def seeded_ledger(path: str, rows: int, seed: int) -> None:
             out.write(f'{i},"memo {i}, with a comma",{amount},{source},{target},{date},{rate}\n')
 
 
-def batch(prefix: str, ledger: str, output: str, data: str, exact: bool) -> dict:
+def bulgarian_ledger(path: str, rows: int, seed: int) -> None:
+    """A ledger as a Bulgarian spreadsheet exports it: ';', decimal commas
+    with '.' grouping and accounting negatives, dates 31.12.2026 (some with
+    a time of day), codes in either case with blanks; a few rows of another
+    pair, which the payments rule does not cover, and malformed ones."""
+    rand = random.Random(seed)
+    with open(path, "w", encoding="utf-8", newline="") as out:
+        out.write("id;amount;from;to;date\n")
+        for i in range(rows):
+            cents = rand.randint(-10**7, 10**9)
+            whole, fraction = divmod(abs(cents), 100)
+            amount = f"{whole:,}".replace(",", ".") + f",{fraction:02d}"
+            if cents < 0:
+                amount = f"({amount})" if i % 2 else amount + "-"
+            source, target = rand.choice([("BGN", "EUR")] * 9 + [("EUR", "BGN")])
+            if i % 3 == 0:
+                source = f" {source.lower()} "
+            date = f"{rand.randint(1, 28)}.{rand.randint(1, 12):02d}.2026"
+            if i % 5 == 0:
+                date += " 00:00:00"
+            if i % 41 == 0:
+                amount = "1.23,4"  # a group not of three
+            if i % 43 == 0:
+                date = "31.02.2026"
+            out.write(f"{i};{amount};{source};{target};{date}\n")
+
+
+def batch(prefix: str, ledger: str, output: str, data: str, exact: bool, *options) -> dict:
     summary = output + ".json"
     args = [os.path.join(prefix, "bin", "selvaran"), "batch", ledger, output, "--data", data,
-            "--summary", summary, "--jobs", "2"]
+            "--summary", summary, "--jobs", "2", *options]
     # The tool converts on the exact engine unless told --double.
     args.append("--exact" if exact else "--double")
     done = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -55,8 +82,22 @@ def batch(prefix: str, ledger: str, output: str, data: str, exact: bool) -> dict
         return json.load(f)
 
 
-def decimals(column):
-    return [None if v == "" else decimal.Decimal(v) for v in column]
+def decimals(column, decimal_character="."):
+    return [None if v == "" else decimal.Decimal(v.replace(decimal_character, "."))
+            for v in column]
+
+
+def optional_decimal(text):
+    return None if text is None else decimal.Decimal(text)
+
+
+def batch_pairs(summary: dict) -> dict:
+    return {(p["from"], p["to"]): (p["rows"], decimal.Decimal(p["amount"]),
+                                   decimal.Decimal(p["converted"]),
+                                   decimal.Decimal(p["round_diff"]),
+                                   optional_decimal(p["converted_at_once"]),
+                                   optional_decimal(p["rounding_difference"]))
+            for p in summary["pairs"]}
 
 
 class DaskLedgerTest(unittest.TestCase):
@@ -100,10 +141,9 @@ class DaskLedgerTest(unittest.TestCase):
         self.assertEqual(result.rows_converted, summary["rows_converted"])
         self.assertEqual(result.failures, {f["code"]: f["rows"] for f in summary["failures"]})
         self.assertEqual(len(result.failures), 2)  # the market-rate and the amount failures
-        want = {(p["from"], p["to"]): (p["rows"], decimal.Decimal(p["amount"]),
-                                       decimal.Decimal(p["converted"]),
-                                       decimal.Decimal(p["round_diff"]))
-                for p in summary["pairs"]}
+        want = batch_pairs(summary)
+        # Pairs at fixed rates have the figures of their sum converted at once.
+        self.assertIsNotNone(want[("DEM", "EUR")][4])
         self.assertEqual({pair: tuple(t) for pair, t in result.pairs.items()}, want)
 
     def test_exact_engine_equals_batch_exact(self):
@@ -111,6 +151,34 @@ class DaskLedgerTest(unittest.TestCase):
 
     def test_double_engine_equals_batch(self):
         self.check_against_batch("double")
+
+    def test_spreadsheet_forms_and_the_payments_rule_equal_batch(self):
+        ledger = os.path.join(self.directory.name, "bulgarian.csv")
+        bulgarian_ledger(ledger, 3000, seed=20260101)
+        options = {"delimiter": ";", "decimal": ",", "thousands": ".",
+                   "date_format": "%d.%m.%Y", "rounding": "bg-payments"}
+        out = os.path.join(self.directory.name, "dask-bulgarian")
+        result = selvaran.dask.convert_ledger(ledger, out, steering_file=self.data,
+                                              client=self.client, blocksize=32 * 1024,
+                                              timeout=TIMEOUT, **options)
+        self.assertGreater(len(result.files), 2)
+        batch_out = os.path.join(self.directory.name, "batch-bulgarian.csv")
+        summary = batch(harness.prefix(), ledger, batch_out, self.data, True, "--delimiter", ";",
+                        "--decimal", ",", "--thousands", ".", "--date-format", "%d.%m.%Y",
+                        "--rounding", "bg-payments")
+        ours = pandas.concat([pandas.read_csv(f, dtype=str, keep_default_na=False, sep=";")
+                              for f in result.files], ignore_index=True)
+        theirs = pandas.read_csv(batch_out, dtype=str, keep_default_na=False, sep=";")
+        self.assertEqual(list(ours.columns), list(theirs.columns))
+        for name in ["id", "amount", "from", "to", "date", "phase", "code"]:
+            self.assertEqual(list(ours[name]), list(theirs[name]), name)
+        for name in ["converted", "round_diff"]:
+            self.assertEqual(decimals(ours[name], ","), decimals(theirs[name], ","), name)
+        self.assertEqual(result.failures, {f["code"]: f["rows"] for f in summary["failures"]})
+        self.assertEqual(set(result.failures), {701, 706, 709})
+        self.assertEqual({pair: tuple(t) for pair, t in result.pairs.items()},
+                         batch_pairs(summary))
+        self.assertIsNotNone(result.pairs[("BGN", "EUR")].rounding_difference)
 
     def test_fixed_codes_and_a_dask_frame(self):
         import dask.dataframe
