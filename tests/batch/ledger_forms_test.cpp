@@ -152,6 +152,25 @@ TEST_F(LedgerFormTest, TitlesTotalsAndEmptyLinesPassThrough) {
   EXPECT_EQ(pair.rounding_difference, "0.00");
 }
 
+// Amounts of 28 digits sum to 29 and more: the pair's figures stay exact
+// (expected values from exact rationals, computed apart).
+TEST_F(LedgerFormTest, PairTotalsBeyondTheWidthOfOneAmount) {
+  const auto result = RunLedger(
+      "amount;from;to;date\n"
+      "9999999999999999999999999,999;DEM;EUR;31.12.2001\n"
+      "9999999999999999999999999,999;DEM;EUR;31.12.2001\n"
+      "1,01;DEM;EUR;31.12.2001\n"
+      "1,01;DEM;EUR;31.12.2001\n"
+      "1,01;DEM;EUR;31.12.2001\n",
+      CommaForm());
+  ASSERT_FALSE(result.outcome.error) << result.outcome.error->message;
+  ASSERT_EQ(result.outcome.summary.pairs.size(), 1u);
+  const batch::PairTotals& pair = result.outcome.summary.pairs.begin()->second;
+  EXPECT_EQ(pair.fixed_amount.ToString(), "20000000000000000000000003.028");
+  EXPECT_EQ(pair.converted_at_once, "10225837623924369704933456.91");
+  EXPECT_EQ(pair.rounding_difference, "0.01");
+}
+
 TEST_F(LedgerFormTest, RunsThatCannotGoOnSayWhy) {
   const struct {
     const char* what;
