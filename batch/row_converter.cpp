@@ -37,6 +37,23 @@ bool Unusable(double rate, bool huge, bool exact) { return rate < 0.0 || (huge &
 
 }  // namespace
 
+void RowConverter::NoteMissingRates(const RowRequest& request, const RowResult& row, int64 line,
+                                    Summary& summary) {
+  if (row.data == nullptr) return;
+  const int16 selection = exact::SelectionOf(exact_.RatesOf(*row.data), request.from, request.to);
+  const std::string date = std::string(request.date, 4) + '-' + std::string(request.date + 4, 2) +
+                           '-' + std::string(request.date + 6, 2);
+  auto note = [&](const CodeText& code, bool source) {
+    summary.MissRate({std::string(code, strnlen(code, sizeof code)), date, source, line});
+  };
+  if (UsesRateFrom(selection) && request.rate_from == 0.0 && !request.rate_from_huge) {
+    note(request.from, true);
+  }
+  if (UsesRateTo(selection) && request.rate_to == 0.0 && !request.rate_to_huge) {
+    note(request.to, false);
+  }
+}
+
 void RowConverter::AppendErrorRow(const CsvRecord& record, int32 code, std::string& errors) const {
   const char d = format_.delimiter;
   errors += std::to_string(record.line);
@@ -174,6 +191,7 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   ++summary.rows_read;
   if (!row.converted) {
     summary.Fail(row.code, record.line);
+    if (row.code == Rc02_MarktKursNull) NoteMissingRates(request, row, record.line, summary);
     if (errors != nullptr) AppendErrorRow(record, row.code, *errors);
     return;
   }

@@ -51,6 +51,9 @@ class RowConverter {
  private:
   void Run(const RowRequest& request, RowResult& result);
   void AppendErrorRow(const CsvRecord& record, int32 code, std::string& errors) const;
+  // Names the currencies a row of code 463 lacks a market rate of.
+  void NoteMissingRates(const RowRequest& request, const RowResult& row, int64 line,
+                        Summary& summary);
   PairTotals& TotalsOf(std::uint64_t pair);
 
   const ColumnPlan& plan_;

@@ -52,6 +52,14 @@ void Summary::Fail(int32 code, int64 line) {
   if (lines.size() < kFailedLinesKept) lines.push_back(line);
 }
 
+void Summary::MissRate(const MissingRate& rate) {
+  if (missing_rates.size() >= kMissingRatesKept) return;
+  for (const MissingRate& noted : missing_rates) {
+    if (noted.SameRate(rate)) return;
+  }
+  missing_rates.push_back(rate);
+}
+
 void Summary::Merge(const Summary& other) {
   rows_read += other.rows_read;
   rows_converted += other.rows_converted;
@@ -63,6 +71,7 @@ void Summary::Merge(const Summary& other) {
       if (mine.size() < kFailedLinesKept) mine.push_back(line);
     }
   }
+  for (const MissingRate& rate : other.missing_rates) MissRate(rate);
   for (const auto& [key, totals] : other.pairs) pairs[key].Merge(totals);
   audited = audited || other.audited;
   for (const auto& [key, counts] : other.audit) {

@@ -32,7 +32,7 @@ struct PairTotals {
   const tarvinel::LoadedData* fixed_data = nullptr;
   // Once the run is through (SettleTotals): the sum of the fixed-rate
   // amounts converted at once by the same rules, and the sum of their
-  // lines less that; empty when the sum leaves the exact range.
+  // lines less that; empty when a rate text has no exact value.
   std::optional<std::string> converted_at_once;
   std::optional<std::string> rounding_difference;
 
@@ -41,6 +41,23 @@ struct PairTotals {
 
 // How many line numbers the summary keeps of each failure code.
 inline constexpr std::size_t kFailedLinesKept = 10;
+
+// A market rate rows needed and did not have: the currency, the date it
+// lacks a fixed rate on ("2025-12-31"), the side of the pair, and the
+// first line that needed it.
+struct MissingRate {
+  std::string currency;
+  std::string date;
+  bool source = false;  // the rate_from of the row, else its rate_to
+  int64 line = 0;
+
+  bool SameRate(const MissingRate& other) const {
+    return currency == other.currency && date == other.date && source == other.source;
+  }
+};
+
+// How many distinct missing rates the summary names.
+inline constexpr std::size_t kMissingRatesKept = 5;
 
 // An audit's rows of one pair: converted both ways, and of those the rows
 // where the code or the converted amount differs.
@@ -56,6 +73,7 @@ struct Summary {
   std::map<int32, std::vector<int64>> failed_lines;      // the first lines of each code
   std::unordered_map<std::uint64_t, PairTotals> pairs;   // by PairKey
   std::unordered_map<std::uint64_t, AuditCounts> audit;  // by PairKey
+  std::vector<MissingRate> missing_rates;                // the first distinct ones
   bool audited = false;                                  // the run compared both paths
   // How the run read and converted, for the reports; empty when unknown.
   std::string how;
@@ -64,6 +82,8 @@ struct Summary {
   void Merge(const Summary& other);
   // Counts a failed row of the line.
   void Fail(int32 code, int64 line);
+  // Notes a missing rate, unless it is noted already or enough are.
+  void MissRate(const MissingRate& rate);
 };
 
 std::uint64_t PairKey(const CodeText& from, const CodeText& to);

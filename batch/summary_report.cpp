@@ -36,6 +36,16 @@ std::string LinesText(const Summary& summary, int32 code) {
   return text;
 }
 
+// "no market rate for USD at 2024-01-01 (line 4): give it in a rate_to
+// column (--rate-to-column names another)".
+std::string MissingRateText(const MissingRate& rate) {
+  const char* column = rate.source ? "rate_from" : "rate_to";
+  const char* option = rate.source ? "--rate-from-column" : "--rate-to-column";
+  return "no market rate for " + Printable(rate.currency) + " at " + rate.date + " (line " +
+         std::to_string(rate.line) + "): give it in a " + column + " column (" + option +
+         " names another)";
+}
+
 void AppendAuditJson(std::string& json, const Summary& summary) {
   const std::vector<AuditReport> audit = SortedAudit(summary);
   AuditCounts total;
@@ -73,6 +83,9 @@ std::string SummaryText(const Summary& summary) {
           "  a currency without a fixed rate at the row's date needs its market rate "
           "(--rate-from-column, --rate-to-column); balances dated before an accession convert "
           "with --date of the changeover day\n";
+      for (const MissingRate& rate : summary.missing_rates) {
+        text += "  " + MissingRateText(rate) + "\n";
+      }
     }
   }
   for (const PairReport& pair : SortedPairs(summary)) {
@@ -130,7 +143,24 @@ std::string SummaryJson(const Summary& summary) {
         comma = ", ";
       }
     }
-    json += "]}";
+    json += "]";
+    if (code == Rc02_MarktKursNull && !summary.missing_rates.empty()) {
+      json += ", \"missing_rates\": [";
+      comma = "";
+      for (const MissingRate& rate : summary.missing_rates) {
+        json += comma;
+        json += "{\"currency\": ";
+        AppendJsonString(json, rate.currency);
+        json += ", \"date\": \"" + rate.date + "\", \"column\": \"" +
+                (rate.source ? "rate_from" : "rate_to") +
+                "\", \"line\": " + std::to_string(rate.line) + ", \"message\": ";
+        AppendJsonString(json, MissingRateText(rate));
+        json += "}";
+        comma = ", ";
+      }
+      json += "]";
+    }
+    json += "}";
     separator = ",\n    ";
   }
   json += summary.failures.empty() ? "],\n  \"pairs\": [" : "\n  ],\n  \"pairs\": [";

@@ -109,4 +109,32 @@ TEST(SummaryReportTest, OddCodesStayReadableAndValidJson) {
   }
 }
 
+// Each (currency, date, side) is named once, at its first line, and only the
+// first few are; chunks merged in input order keep that order.
+TEST(SummaryReportTest, MissingRatesDistinctAndBounded) {
+  batch::Summary first, second;
+  first.Fail(463, 4);
+  first.MissRate({"USD", "2001-12-31", true, 4});
+  first.MissRate({"USD", "2001-12-31", true, 5});   // the same rate again
+  first.MissRate({"USD", "2001-12-31", false, 6});  // the other side
+  for (int i = 0; i < 6; ++i) {
+    second.Fail(463, 10 + i);
+    second.MissRate({"GBP", "2002-01-0" + std::to_string(i + 1), false, 10 + i});
+  }
+  second.MissRate({"USD", "2001-12-31", true, 20});
+  first.Merge(second);
+  ASSERT_EQ(first.missing_rates.size(), batch::kMissingRatesKept);
+  EXPECT_EQ(first.missing_rates[0].line, 4);
+  EXPECT_EQ(first.missing_rates[1].line, 6);
+  EXPECT_EQ(first.missing_rates[4].date, "2002-01-03");
+  const std::string text = batch::SummaryText(first);
+  EXPECT_NE(text.find("  no market rate for USD at 2001-12-31 (line 4): give it in a rate_from "
+                      "column (--rate-from-column names another)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("no market rate for USD at 2001-12-31 (line 6): give it in a rate_to column"),
+            std::string::npos);
+  EXPECT_EQ(text.find("2002-01-04"), std::string::npos);
+}
+
 }  // namespace
