@@ -485,13 +485,23 @@ BatchOutcome RunBatch(ByteSource& input, ByteSink& output, const BatchOptions& o
   }
   if (!outcome.error) {
     SettleTotals(outcome.summary, options.ledger.rounding);
+    // Appended piece by piece: one chained expression of temporaries draws a
+    // false -Wrestrict from g++ 12.
     const char d = outcome.delimiter;
-    outcome.summary.how =
-        std::string("delimiter ") +
-        (d == '\t' ? std::string("tab") : "'" + std::string(1, d) + "'") +
-        (outcome.delimiter_found ? " (found from the header)" : "") + ", engine " +
-        (IsExactFirst(options.path) ? "exact" : "double") + ", rounding " +
-        (options.ledger.rounding == exact::Rounding::kBgPayments ? "bg-payments" : "half-away");
+    std::string& how = outcome.summary.how;
+    how = "delimiter ";
+    if (d == '\t') {
+      how += "tab";
+    } else {
+      how += '\'';
+      how += d;
+      how += '\'';
+    }
+    if (outcome.delimiter_found) how += " (found from the header)";
+    how += ", engine ";
+    how += IsExactFirst(options.path) ? "exact" : "double";
+    how += ", rounding ";
+    how += options.ledger.rounding == exact::Rounding::kBgPayments ? "bg-payments" : "half-away";
   }
   return outcome;
 }

@@ -20,6 +20,7 @@
 #include "batch/summary_report.h"
 #include "cli/command_args.h"
 #include "cli/data_location.h"
+#include "cli/engine_flags.h"
 #include "cli/exit_status.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
@@ -308,14 +309,11 @@ void AddRunOptions(CLI::App* command, const std::shared_ptr<BatchCommandOptions>
       ->add_option("--jobs", options->jobs,
                    "threads converting chunks of the file; default: the machine's cores")
       ->check(CLI::Range(1u, kMaxJobs));
-  auto* use_double = command->add_flag(
-      "--double", options->use_double,
-      "convert on TARVINEL's doubles: the texts TARVINEL returns for the row's arguments");
-  command
-      ->add_flag("--exact", options->exact,
-                 "the default: exact decimals, amounts (at most 28 digits) and market rates (at "
-                 "most 19) as written")
-      ->excludes(use_double);
+  AddEngineFlags(
+      *command, options->use_double, options->exact,
+      "convert on TARVINEL's doubles: the texts TARVINEL returns for the row's arguments",
+      "the default: exact decimals, amounts (at most 28 digits) and market rates (at "
+      "most 19) as written");
   command->add_flag("--audit", options->audit,
                     "convert every row both ways: the four columns of the engine in use, then "
                     "the other's as exact_* (with --double) or double_*; the summary counts the "

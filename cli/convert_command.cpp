@@ -10,6 +10,7 @@
 #include "cli/command_args.h"
 #include "cli/conversion_call.h"
 #include "cli/data_location.h"
+#include "cli/engine_flags.h"
 #include "cli/exit_status.h"
 #include "cli/result_code_text.h"
 #include "exact/decimal.h"
@@ -219,15 +220,12 @@ void AddConvertCommand(CLI::App& app) {
                       "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
   command->add_flag("--json", options->json,
                     "print amount, round_diff, phase, code, code_name and data_file as JSON");
-  auto* use_double = command->add_flag(
-      "--double", options->use_double,
-      "convert through TARVINEL's doubles: the texts TARVINEL returns for these arguments");
-  command
-      ->add_flag("--exact", options->exact,
-                 "the default: exact decimals, AMOUNT (at most 28 digits) and the market rates "
-                 "(at most 19) as written, the fixed rates as their texts, the euro amount "
-                 "between two national currencies to 3 decimals, halves away from zero")
-      ->excludes(use_double);
+  AddEngineFlags(
+      *command, options->use_double, options->exact,
+      "convert through TARVINEL's doubles: the texts TARVINEL returns for these arguments",
+      "the default: exact decimals, AMOUNT (at most 28 digits) and the market rates "
+      "(at most 19) as written, the fixed rates as their texts, the euro amount "
+      "between two national currencies to 3 decimals, halves away from zero");
   command
       ->add_option("--rounding", options->rounding,
                    "half-away (the general rule) or bg-payments (Bulgaria's rule for payments "
