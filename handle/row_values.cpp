@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "batch/number_text.h"
 #include "exact/wide_integer.h"
 #include "handle/row_checks.h"
 #include "rdmirva/return_codes.h"
@@ -38,6 +39,10 @@ exact::ParseStatus ShortestDecimal(double value, int max_digits, exact::Decimal&
                              max_digits, out);
 }
 
+// A number text longer than a ledger's field may hold is no number, as
+// selvaran batch reads it.
+bool TooLong(std::string_view text) { return text.size() > batch::kMaxNumberTextLength; }
+
 int32 Refusal(exact::ParseStatus status, int32 not_number, int32 too_many_digits) {
   if (status == exact::ParseStatus::kNotNumber) return not_number;
   if (status == exact::ParseStatus::kTooManyDigits) return too_many_digits;
@@ -51,7 +56,9 @@ int32 DoubleAmount(const selvaran_column& column, std::size_t row, double& amoun
     amount = DoubleAt(column, row);
     return std::isfinite(amount) ? Rc0000 : SELVARAN_AMOUNT_NOT_FINITE;
   }
-  switch (ReadDouble(TextAt(column, row), amount)) {
+  const std::string_view text = TextAt(column, row);
+  if (TooLong(text)) return SELVARAN_AMOUNT_NOT_NUMBER;
+  switch (ReadDouble(text, amount)) {
     case TextNumber::kOk:
       return Rc0000;
     case TextNumber::kNotNumber:
@@ -71,6 +78,7 @@ int32 DoubleRate(const selvaran_column* column, std::size_t row, double& rate) {
   }
   const std::string_view text = TextAt(*column, row);
   if (text.empty()) return Rc0000;
+  if (TooLong(text)) return SELVARAN_RATE_NOT_NUMBER;
   switch (ReadDouble(text, rate)) {
     case TextNumber::kOk:
       return CheckRate(rate);
@@ -89,7 +97,9 @@ int32 ExactAmount(const selvaran_column& column, std::size_t row, exact::Decimal
     return Refusal(ShortestDecimal(value, exact::kMaxAmountDigits, amount),
                    SELVARAN_AMOUNT_NOT_NUMBER, SELVARAN_AMOUNT_TOO_MANY_DIGITS);
   }
-  return Refusal(exact::ParseDecimal(TextAt(column, row), exact::kMaxAmountDigits, amount),
+  const std::string_view text = TextAt(column, row);
+  if (TooLong(text)) return SELVARAN_AMOUNT_NOT_NUMBER;
+  return Refusal(exact::ParseDecimal(text, exact::kMaxAmountDigits, amount),
                  SELVARAN_AMOUNT_NOT_NUMBER, SELVARAN_AMOUNT_TOO_MANY_DIGITS);
 }
 
@@ -106,6 +116,7 @@ int32 ExactRate(const selvaran_column* column, std::size_t row, exact::Decimal& 
   } else {
     const std::string_view text = TextAt(*column, row);
     if (text.empty()) return Rc0000;
+    if (TooLong(text)) return SELVARAN_RATE_NOT_NUMBER;
     code = Refusal(exact::ParseDecimal(text, exact::kMaxRateDigits, rate), SELVARAN_RATE_NOT_NUMBER,
                    SELVARAN_RATE_TOO_MANY_DIGITS);
   }

@@ -154,9 +154,9 @@
  *                                         opened
  *    490 SELVARAN_TIME_ERROR              today's local date cannot be had
  *    701 SELVARAN_AMOUNT_NOT_NUMBER       the amount is empty or not a decimal
- *                                         number
+ *                                         number of at most 64 characters
  *    702 SELVARAN_RATE_NOT_NUMBER         a market-rate text is neither empty
- *                                         nor a decimal number
+ *                                         nor such a number
  *    704 SELVARAN_AMOUNT_TOO_MANY_DIGITS  exact engine: the amount has more
  *                                         than 28 digits
  *    705 SELVARAN_RATE_TOO_MANY_DIGITS    exact engine: a market rate has

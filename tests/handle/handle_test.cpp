@@ -34,8 +34,8 @@ class HandleTest : public ::testing::Test {
   RowResult One(int32_t engine, const std::string& from, const std::string& amount,
                 const std::string& to, const std::string& date, const std::string& rate_from = "",
                 const std::string& rate_to = "") {
-    const TextColumn f({from}, 8), t({to}, 8), a({amount}, 64), d({date}, 16), rf({rate_from}, 64),
-        rt({rate_to}, 64);
+    const TextColumn f({from}, 8), t({to}, 8), a({amount}, 96), d({date}, 16), rf({rate_from}, 96),
+        rt({rate_to}, 96);
     const selvaran_column rfc = rf.column(), rtc = rt.column();
     const auto result =
         Convert(handle_, engine, 1, f.column(), t.column(), a.column(), d.column(), &rfc, &rtc);
@@ -250,6 +250,12 @@ TEST_F(HandleTest, RowsThatFailTheChecksGetTheirOwnCodes) {
       {"DEM", "", "EUR", "20011231", "", "", SELVARAN_AMOUNT_NOT_NUMBER},
       {"DEM", "inf", "EUR", "20011231", "", "", SELVARAN_AMOUNT_NOT_NUMBER},
       {"USD", "1", "EUR", "20011231", "x", "", SELVARAN_RATE_NOT_NUMBER},
+      // Texts longer than a ledger's number field, as selvaran batch reads them.
+      {"EUR", "0.0000000000000000000000000000000000000000000000000000000000000001", "EUR",
+       "20011231", "", "", SELVARAN_AMOUNT_NOT_NUMBER},
+      {"USD", "1", "EUR", "20011231",
+       "1.000000000000000000000000000000000000000000000000000000000000000", "",
+       SELVARAN_RATE_NOT_NUMBER},
       {"USD", "1", "EUR", "20011231", "-1.1", "", SELVARAN_RATE_NOT_USABLE},
       // Checked also where the conversion would not use the rate.
       {"DEM", "1", "EUR", "20011231", "", "-2", SELVARAN_RATE_NOT_USABLE},
