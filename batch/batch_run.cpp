@@ -12,6 +12,7 @@
 #include "batch/chunk_converter.h"
 #include "batch/chunk_reader.h"
 #include "batch/csv_reader.h"
+#include "batch/delimiter_choice.h"
 #include "batch/header_names.h"
 #include "batch/pair_settlement.h"
 #include "batch/row_converter.h"
@@ -187,33 +188,6 @@ std::optional<std::string> RefuseWideText(std::string_view bytes) {
          name + " -t UTF-8 ledger.csv > ledger-utf8.csv";
 }
 
-// The delimiter of a header line: the candidate standing most often
-// outside quotes, the first of them in this order on a tie; ',' when none
-// stands.
-char FindDelimiter(std::string_view text, const LedgerForm& ledger) {
-  constexpr char kCandidates[] = {',', ';', '\t', '|'};
-  std::size_t counts[sizeof kCandidates] = {};
-  bool quoted = false;
-  for (const char c : text) {
-    if (c == '\n') break;
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    for (std::size_t i = 0; i < sizeof kCandidates; ++i) counts[i] += c == kCandidates[i];
-  }
-  char best = ',';
-  std::size_t most = 0;
-  for (std::size_t i = 0; i < sizeof kCandidates; ++i) {
-    const char c = kCandidates[i];
-    if (c == ledger.decimal || ledger.thousands == std::string_view(&c, 1)) continue;
-    if (counts[i] > most) {
-      most = counts[i];
-      best = c;
-    }
-  }
-  if (most == 0 && best == ledger.decimal) best = ';';
-  return best;
-}
-
 // Reads the header row from the first chunk, plans the columns, writes the
 // output header and leaves the chunk holding the records behind it.
 std::optional<BatchError> StartRun(ChunkReader& reader, Chunk& first, ByteSink& output,
@@ -245,7 +219,9 @@ std::optional<BatchError> StartRun(ChunkReader& reader, Chunk& first, ByteSink& 
   }
   char delimiter = options.delimiter;
   if (delimiter == '\0') {
-    delimiter = FindDelimiter(rest, options.ledger);
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    delimiter = ChooseDelimiter({&line, 1}, options.ledger.decimal, options.ledger.thousands);
     outcome.delimiter_found = true;
   }
   outcome.delimiter = delimiter;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/csv_reader.h"
+#include "batch/delimiter_choice.h"
 #include "serve/json_request.h"
 
 namespace serve {
@@ -18,7 +19,6 @@ using Json = nlohmann::json;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::size_t kPreviewRows = 20;
-constexpr char kDelimiters[] = {';', ',', '\t', '|'};
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -128,29 +128,6 @@ bool AllFilled(const std::vector<std::string>& fields) {
   return std::none_of(fields.begin(), fields.end(), [](const std::string& field) {
     return field.find_first_not_of(" \t") == std::string::npos;
   });
-}
-
-// The delimiter that splits the most lines into the same number of fields
-// above one; the header is the first line so split with no empty field.
-char GuessDelimiter(const std::vector<std::string_view>& lines) {
-  char best = ',';
-  std::size_t best_score = 0;
-  for (char delimiter : kDelimiters) {
-    std::vector<std::size_t> counts;
-    for (std::string_view line : lines) {
-      if (!line.empty()) counts.push_back(Fields(line, delimiter).size());
-    }
-    std::size_t score = 0;
-    for (std::size_t count : counts) {
-      if (count < 2) continue;
-      score += static_cast<std::size_t>(std::count(counts.begin(), counts.end(), count));
-    }
-    if (score > best_score) {
-      best = delimiter;
-      best_score = score;
-    }
-  }
-  return best;
 }
 
 struct NumberStyle {
@@ -325,7 +302,7 @@ std::string DetectLedger(std::string_view head, std::string_view tail,
   std::vector<std::string_view> lines = Lines(text);
   // The last line may be cut; it is kept when the head is the whole file.
   if (!tail.empty() && lines.size() > 1) lines.pop_back();
-  const char delimiter = choices.delimiter.value_or(GuessDelimiter(lines));
+  const char delimiter = choices.delimiter.value_or(batch::ChooseDelimiter(lines));
   result["delimiter"] = std::string(1, delimiter);
 
   // The header: the first line with the common field count and every field
