@@ -48,10 +48,10 @@ std::size_t ScanInteger(std::string_view text, std::size_t at, std::string_view 
 }
 
 // Exponent digits at `at` (behind the letter and its sign), clamped.
-std::size_t ScanExponentDigits(std::string_view text, std::size_t at, int64& value) {
+std::size_t ScanExponentDigits(std::string_view text, std::size_t at, std::int64_t& value) {
   value = 0;
   for (; at < text.size() && IsDigit(text[at]); ++at) {
-    value = std::min<int64>(value * 10 + (text[at] - '0'), kExponentClamp);
+    value = std::min<std::int64_t>(value * 10 + (text[at] - '0'), kExponentClamp);
   }
   return at;
 }
@@ -77,7 +77,7 @@ std::size_t ScanBody(std::string_view text, std::size_t at, const NumberForm& fo
     bool negative = false;
     if (q < text.size() && (text[q] == '+' || text[q] == '-')) negative = text[q++] == '-';
     if (q < text.size() && IsDigit(text[q])) {
-      int64 exponent = 0;
+      std::int64_t exponent = 0;
       p = ScanExponentDigits(text, q, exponent);
       parts.exponent = negative ? -exponent : exponent;
     }
@@ -87,9 +87,9 @@ std::size_t ScanBody(std::string_view text, std::size_t at, const NumberForm& fo
 
 }  // namespace
 
-std::optional<int64> LeadingPower(const NumberParts& parts) {
+std::optional<std::int64_t> LeadingPower(const NumberParts& parts) {
   // Digits behind the first significant one, separators of groups left out.
-  int64 behind = -1;
+  std::int64_t behind = -1;
   for (const std::string_view digits : {parts.integer, parts.fraction}) {
     for (const char c : digits) {
       if (!IsDigit(c)) continue;
@@ -97,7 +97,7 @@ std::optional<int64> LeadingPower(const NumberParts& parts) {
     }
   }
   if (behind < 0) return std::nullopt;
-  return behind + parts.exponent - static_cast<int64>(parts.fraction.size());
+  return behind + parts.exponent - static_cast<std::int64_t>(parts.fraction.size());
 }
 
 bool ScanNumber(std::string_view text, NumberParts& parts, const NumberForm& form) {
@@ -160,7 +160,7 @@ char* WriteNumberText(char* out, const NumberParts& parts) {
   }
   if (parts.exponent != 0) {
     *p++ = 'e';
-    int64 exponent = parts.exponent;
+    std::int64_t exponent = parts.exponent;
     if (exponent < 0) {
       *p++ = '-';
       exponent = -exponent;

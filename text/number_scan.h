@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
-
-#include "rdmirva/types.h"
 
 namespace text {
 
@@ -32,7 +31,7 @@ struct NumberForm {
 // Exponents are clamped at this size: beyond it every digit of any text
 // this house takes lies far past every limit, and the position arithmetic
 // of the readers stays away from overflow.
-inline constexpr int64 kExponentClamp = 1000000;
+inline constexpr std::int64_t kExponentClamp = 1000000;
 
 // A number text split at its parts. Its value is
 // (-1 if negative) x (the digits of integer and fraction) x 10^(exponent - fraction.size()).
@@ -42,7 +41,7 @@ struct NumberParts {
   // when grouped is set (Ungroup gives the digits alone).
   std::string_view integer;
   std::string_view fraction;
-  int64 exponent = 0;
+  std::int64_t exponent = 0;
   bool grouped = false;
   // Bytes of the text the number takes: the whole text for ScanNumber, the
   // prefix for ScanNumberPrefix.
@@ -52,7 +51,7 @@ struct NumberParts {
 // The power of ten of the first significant digit (2 for "123", -3 for
 // "0.005", -400 for "1e-400"); nullopt for a zero. Tells a number below
 // what a reader holds (it underflows) from one beyond it.
-std::optional<int64> LeadingPower(const NumberParts& parts);
+std::optional<std::int64_t> LeadingPower(const NumberParts& parts);
 
 // Reads the whole of text as a number of the form. False for any other text.
 bool ScanNumber(std::string_view text, NumberParts& parts, const NumberForm& form = {});

@@ -11,8 +11,8 @@ namespace {
 struct PlainDigits {
   std::string_view integer;
   std::string_view fraction;
-  int64 decimals;
-  int64 count;
+  std::int64_t decimals;
+  std::int64_t count;
 };
 
 PlainDigits PlainDigitsOf(const NumberParts& parts) {
@@ -21,8 +21,8 @@ PlainDigits PlainDigitsOf(const NumberParts& parts) {
   if (d.integer.empty()) {
     while (!d.fraction.empty() && d.fraction[0] == '0') d.fraction.remove_prefix(1);
   }
-  d.decimals = static_cast<int64>(parts.fraction.size()) - parts.exponent;
-  d.count = static_cast<int64>(d.integer.size() + d.fraction.size());
+  d.decimals = static_cast<std::int64_t>(parts.fraction.size()) - parts.exponent;
+  d.count = static_cast<std::int64_t>(d.integer.size() + d.fraction.size());
   return d;
 }
 
@@ -30,7 +30,7 @@ PlainDigits PlainDigitsOf(const NumberParts& parts) {
 
 std::size_t PlainDecimalLength(const NumberParts& parts) {
   // Sign, "0.", the digits and as many zeros as the exponent moves the point.
-  const int64 exponent = parts.exponent;
+  const std::int64_t exponent = parts.exponent;
   return 3 + parts.integer.size() + parts.fraction.size() +
          static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ char* WritePlainDecimal(char* out, const NumberParts& parts, char decimal = '.')
 void AppendPlainDecimal(std::string& out, const NumberParts& parts, char decimal = '.');
 
 // An exponent larger than this either way is not written out.
-inline constexpr int64 kMaxPlainExponent = 64;
+inline constexpr std::int64_t kMaxPlainExponent = 64;
 
 // A plain-form number text written out as above; nullopt for any other
 // text and for an exponent beyond kMaxPlainExponent.

@@ -76,12 +76,13 @@ TEST(PlainDecimal, DigitsAndDecimalsAsTheSameNumberWithAPoint) {
     text::NumberParts plain;
     plain.negative = i % 2 == 0;
     plain.integer = digits;
-    plain.exponent = -static_cast<int64>(decimals);
+    plain.exponent = -static_cast<std::int64_t>(decimals);
     const std::size_t split = random() % (digits.size() + 1);
     text::NumberParts pointed = plain;
     pointed.integer = std::string_view(digits).substr(0, split);
     pointed.fraction = std::string_view(digits).substr(split);
-    pointed.exponent = static_cast<int64>(pointed.fraction.size()) - static_cast<int64>(decimals);
+    pointed.exponent =
+        static_cast<std::int64_t>(pointed.fraction.size()) - static_cast<std::int64_t>(decimals);
     if (pointed.fraction.empty()) continue;  // the same parts
     std::string a;
     std::string b;
