@@ -44,7 +44,7 @@ from selenium.webdriver.support import expected_conditions as ready  # noqa: E40
 from selenium.webdriver.support.select import Select  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
-from exports import EXPORTS  # noqa: E402
+from exports import EXPORTS, expected_output, ledger_path  # noqa: E402
 from local_service import DATA, LocalService, tool  # noqa: E402
 
 WAIT = 30
@@ -78,10 +78,10 @@ class PageTest(unittest.TestCase):
         cls.service.stop()
         shutil.rmtree(cls.folder, ignore_errors=True)
 
-    def choose(self, name):
+    def choose(self, path):
         driver = self.driver
         driver.get("http://%s/" % self.service.host)
-        driver.find_element(By.ID, "file").send_keys(os.path.join(HERE, "fixtures", name))
+        driver.find_element(By.ID, "file").send_keys(path)
         WebDriverWait(driver, WAIT).until(ready.visibility_of_element_located((By.ID, "options")))
 
     def selected(self, element_id):
@@ -92,7 +92,7 @@ class PageTest(unittest.TestCase):
         return self.driver.find_element(By.ID, element_id).get_attribute("value")
 
     def test_convert_and_download_match_the_tool(self):
-        self.choose("plain.csv")
+        self.choose(os.path.join(HERE, "fixtures", "plain.csv"))
         driver = self.driver
         self.assertEqual(self.selected("delimiter"), ";")
         Select(driver.find_element(By.ID, "from-column")).select_by_value("from")
@@ -137,13 +137,14 @@ class PageTest(unittest.TestCase):
         driver = self.driver
         for export in EXPORTS:
             with self.subTest(file=export["file"]):
-                self.choose(export["file"])
+                self.choose(ledger_path(export))
                 found = {name: self.value(name) for name in export["found"]}
                 self.assertEqual(found, export["found"])
                 # The preview shows the header as the file's encoding reads it.
-                with open(os.path.join(HERE, "fixtures", export["file"]), "rb") as file:
+                with open(ledger_path(export), "rb") as file:
                     lines = file.read().decode(export["found"]["encoding"]).lstrip("\ufeff")
-                header = lines.splitlines()[int(export["found"]["skip-rows"])].split(";")
+                header = lines.splitlines()[int(export["found"]["skip-rows"])].split(
+                    export["found"]["delimiter"])
                 self.assertEqual([c.text for c in
                                   driver.find_elements(By.CSS_SELECTOR, "#preview th")], header)
                 driver.save_screenshot(os.path.join(
@@ -159,7 +160,7 @@ class PageTest(unittest.TestCase):
                 WebDriverWait(driver, WAIT).until(
                     ready.visibility_of_element_located((By.ID, "result")))
 
-                ledger = os.path.join(HERE, "fixtures", export["file"])
+                ledger = ledger_path(export)
                 with tempfile.TemporaryDirectory() as folder:
                     summary_file = os.path.join(folder, "summary.json")
                     errors_file = os.path.join(folder, "errors.csv")
@@ -172,6 +173,7 @@ class PageTest(unittest.TestCase):
                     with open(errors_file, "rb") as file:
                         errors = file.read()
                 self.assertEqual(self.fetch("Converted ledger (CSV)"), expected)
+                self.assertEqual(expected, expected_output(export))
                 self.assertEqual(self.fetch("Failed rows (CSV)"), errors)
                 self.assertEqual(json.loads(self.fetch("Summary (JSON)")), summary)
 
@@ -186,7 +188,8 @@ class PageTest(unittest.TestCase):
                           for row in driver.find_elements(By.CSS_SELECTOR, "#failed tbody tr")]
                 # The errors file: line, code, message, the record, in the ledger's
                 # delimiter (the first two fields are ASCII whatever the encoding).
-                rows = list(csv.reader(io.StringIO(errors.decode("latin-1")), delimiter=";"))
+                rows = list(csv.reader(io.StringIO(errors.decode("latin-1")),
+                                       delimiter=export["found"]["delimiter"]))
                 self.assertEqual(failed, [row[:2] for row in rows[1:]])
                 driver.save_screenshot(os.path.join(
                     ARTIFACTS, "serve-page-converted-" + export["file"].replace(".csv", ".png")))

@@ -8,8 +8,8 @@ import signal
 import tempfile
 import unittest
 
-from exports import EXPORTS, query_of
-from local_service import DATA, HERE, TIMEOUT, LocalService, tool
+from exports import EXPORTS, expected_output, ledger_path, query_of
+from local_service import DATA, TIMEOUT, LocalService, tool
 
 LEDGER = (b"amount;from;to;date\n"
           b"100;DEM;EUR;20010101\n"
@@ -150,7 +150,7 @@ class ServiceTest(unittest.TestCase):
     def test_exports_give_the_tools_bytes(self):
         for export in EXPORTS:
             with self.subTest(file=export["file"]), tempfile.TemporaryDirectory() as folder:
-                with open(os.path.join(HERE, "fixtures", export["file"]), "rb") as file:
+                with open(ledger_path(export), "rb") as file:
                     ledger = file.read()
                 status, headers, body = self.service.request(
                     "POST", "/api/batch?" + query_of(export["tool"]), ledger)
@@ -160,6 +160,7 @@ class ServiceTest(unittest.TestCase):
                 _, expected = tool("batch", *export["tool"], "--data", DATA, "--summary", summary,
                                    "--errors", errors, stdin=ledger)
                 self.assertEqual(body, expected)
+                self.assertEqual(body, expected_output(export))
                 job = "/api/batch/" + headers["X-Selvaran-Job"]
                 for path, name in ((job + "/summary", summary), (job + "/errors", errors)):
                     status, _, served = self.service.request("GET", path)
