@@ -39,10 +39,6 @@ struct LedgerForm {
   exact::Rounding rounding = exact::Rounding::kHalfAway;
 };
 
-// The pair the payments rule covers, for the hosts that name it here.
-using exact::kPaymentsFrom;
-using exact::kPaymentsTo;
-
 struct RowRequest {
   // 0, or the code of the first field that cannot be handed on; the rest
   // is then not read.

@@ -44,7 +44,9 @@ exact::Rounding RoundingArgument(const std::string& text, bool exact_engine, std
   if (text != "bg-payments") RefuseArgument("--rounding", text, "half-away or bg-payments");
   if (!exact_engine)
     RefuseArgument("--rounding", text, "a rule of --double (the exact engine's only)");
-  if ((!from.empty() && from != "BGN") || (!to.empty() && to != "EUR")) {
+  // An open side (no fixed code) may still be the covered one.
+  if (!exact::RuleCovers(exact::Rounding::kBgPayments, from.empty() ? exact::kPaymentsFrom : from,
+                         to.empty() ? exact::kPaymentsTo : to)) {
     RefuseArgument("--rounding", text,
                    "a rule for " + std::string(from.empty() ? "any" : from) + " to " +
                        std::string(to.empty() ? "any" : to) +

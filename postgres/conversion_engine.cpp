@@ -12,6 +12,7 @@
 
 #include "batch/row_request.h"
 #include "exact/decimal.h"
+#include "exact/output_texts.h"
 #include "postgres/backend_steering.h"
 #include "rdmirva/return_codes.h"
 #include "rdmirva/row_codes.h"
@@ -87,8 +88,7 @@ SelvaranPgStatus ConvertExact(BackendSteering& steering, const tarvinel::LoadedD
 bool RuleCovers(const SelvaranPgRequest& request) {
   return request.rounding == SELVARAN_PG_HALF_AWAY ||
          (request.engine == SELVARAN_PG_EXACT &&
-          std::strcmp(request.from_code, batch::kPaymentsFrom) == 0 &&
-          std::strcmp(request.to_code, batch::kPaymentsTo) == 0);
+          exact::RuleCovers(exact::Rounding::kBgPayments, request.from_code, request.to_code));
 }
 
 SelvaranPgStatus Convert(const SelvaranPgRequest& request, SelvaranPgResult& result) {

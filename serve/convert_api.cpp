@@ -7,6 +7,7 @@
 #include "cli/conversion_call.h"
 #include "cli/result_code_text.h"
 #include "exact/decimal.h"
+#include "exact/output_texts.h"
 #include "rdmirva/return_codes.h"
 #include "rdmirva/row_codes.h"
 #include "serve/json_request.h"
@@ -96,7 +97,7 @@ std::optional<Malformed> Check(const Json& element, ConvertCall& call) {
   // As the convert command takes the rule.
   if (call.rounding == exact::Rounding::kBgPayments) {
     if (!exact) return Malformed{"\"rounding\" \"bg-payments\" is a rule of the exact engine"};
-    if (call.from != "BGN" || call.to != "EUR") {
+    if (!exact::RuleCovers(call.rounding, call.from, call.to)) {
       return Malformed{"\"rounding\" \"bg-payments\" covers BGN to EUR only"};
     }
   }
