@@ -1,10 +1,13 @@
 #include "batch/row_converter.h"
 
+#include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "batch/column_writer.h"
 #include "batch/number_text.h"
 #include "exact/exact_conversion.h"
+#include "exact/exact_rates.h"
 #include "rdmirva/return_codes.h"
 #include "rdmirva/row_codes.h"
 #include "tarvinel/conversion.h"
@@ -34,6 +37,21 @@ bool UsesRateTo(int16 selection) {
 }
 
 bool Unusable(double rate, bool huge, bool exact) { return rate < 0.0 || (huge && !exact); }
+
+// 2^53: from here on a double no longer holds every integer.
+constexpr double kDoubleUnits = 9007199254740992.0;
+constexpr std::string_view kDoubleUnitsText = "9007199254740992";
+
+// Whether an amount text of the double path ("-123e-2", "99000") counts
+// 2^53 units or more.
+bool BeyondDoubleUnits(const char* amount) {
+  std::string_view digits(amount);
+  if (digits.starts_with('-')) digits.remove_prefix(1);
+  digits = digits.substr(0, digits.find('e'));
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  return digits.size() > kDoubleUnitsText.size() ||
+         (digits.size() == kDoubleUnitsText.size() && digits >= kDoubleUnitsText);
+}
 
 }  // namespace
 
@@ -99,8 +117,19 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
                             char(&round_diff)[tarvinel::kOutputTextSize]) {
     // An amount beyond a double's range is not one for the double path.
     if (request.amount.status == NumberStatus::kOutOfRange) return int32{Rc02_NichtDarstellbar};
-    return int32{tarvinel::ConvertLoaded(*date.data, request.from, request.amount.value, request.to,
-                                         request.rate_from, request.rate_to, amount, round_diff)};
+    const int32 code =
+        tarvinel::ConvertLoaded(*date.data, request.from, request.amount.value, request.to,
+                                request.rate_from, request.rate_to, amount, round_diff);
+    if (code == Rc0000) {
+      // The amount in the source's minor units: hundredths unless the
+      // table gives the currency none.
+      const exact::ExactRates& rates = exact_.RatesOf(*date.data);
+      const int16 source = rates.Find(request.from);
+      const double units =
+          std::fabs(request.amount.value) * (source >= 0 && rates.WholeUnits(source) ? 1.0 : 100.0);
+      row.beyond_double = units >= kDoubleUnits || BeyondDoubleUnits(amount);
+    }
+    return code;
   };
   if (format_.path == ConversionPath::kExact) {
     // The exact results alone stay decimals, written without a text between.
@@ -189,6 +218,7 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   }
 
   ++summary.rows_read;
+  if (row.beyond_double) summary.BeyondDouble(record.line);
   if (!row.converted) {
     summary.Fail(row.code, record.line);
     if (row.code == Rc02_MarktKursNull) NoteMissingRates(request, row, record.line, summary);

@@ -23,6 +23,9 @@ struct RowResult {
   // text between: these, not the two texts above.
   bool as_values = false;
   exact::Decimal amount_value, round_diff_value;
+  // The double arithmetic converted the row with its amount or result at
+  // 2^53 minor units or more: the last unit may be wrong.
+  bool beyond_double = false;
   // An audit's exact result, when the row reached both conversions.
   bool compared = false;
   int32 exact_code = 0;

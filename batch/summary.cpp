@@ -60,6 +60,11 @@ void Summary::MissRate(const MissingRate& rate) {
   missing_rates.push_back(rate);
 }
 
+void Summary::BeyondDouble(int64 line) {
+  ++beyond_double;
+  if (beyond_double_lines.size() < kBeyondDoubleLinesKept) beyond_double_lines.push_back(line);
+}
+
 void Summary::Merge(const Summary& other) {
   rows_read += other.rows_read;
   rows_converted += other.rows_converted;
@@ -72,6 +77,10 @@ void Summary::Merge(const Summary& other) {
     }
   }
   for (const MissingRate& rate : other.missing_rates) MissRate(rate);
+  beyond_double += other.beyond_double;
+  for (const int64 line : other.beyond_double_lines) {
+    if (beyond_double_lines.size() < kBeyondDoubleLinesKept) beyond_double_lines.push_back(line);
+  }
   for (const auto& [key, totals] : other.pairs) pairs[key].Merge(totals);
   audited = audited || other.audited;
   for (const auto& [key, counts] : other.audit) {

@@ -59,6 +59,9 @@ struct MissingRate {
 // How many distinct missing rates the summary names.
 inline constexpr std::size_t kMissingRatesKept = 5;
 
+// How many line numbers the summary keeps of rows beyond a double's units.
+inline constexpr std::size_t kBeyondDoubleLinesKept = 5;
+
 // An audit's rows of one pair: converted both ways, and of those the rows
 // where the code or the converted amount differs.
 struct AuditCounts {
@@ -75,6 +78,11 @@ struct Summary {
   std::unordered_map<std::uint64_t, AuditCounts> audit;  // by PairKey
   std::vector<MissingRate> missing_rates;                // the first distinct ones
   bool audited = false;                                  // the run compared both paths
+  // Rows the double arithmetic converted whose amount or result counts
+  // 2^53 minor units or more, where a double no longer holds every unit,
+  // and the first lines of them.
+  std::uint64_t beyond_double = 0;
+  std::vector<int64> beyond_double_lines;
   // How the run read and converted, for the reports; empty when unknown.
   std::string how;
 
@@ -84,6 +92,8 @@ struct Summary {
   void Fail(int32 code, int64 line);
   // Notes a missing rate, unless it is noted already or enough are.
   void MissRate(const MissingRate& rate);
+  // Counts a row of the line beyond a double's units.
+  void BeyondDouble(int64 line);
 };
 
 std::uint64_t PairKey(const CodeText& from, const CodeText& to);

@@ -21,19 +21,24 @@ void AppendJsonString(std::string& out, const std::string& code) {
   text::AppendJsonString(out, code, {.short_escapes = false, .replace_malformed = true});
 }
 
+// "1, 4 and more": the first lines kept of rows counted.
+std::string LineList(const std::vector<int64>& lines, std::uint64_t rows) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(lines[i]);
+  }
+  if (rows > lines.size()) text += " and more";
+  return text;
+}
+
 // "; lines 4, 9" or "; line 4", with "and more" where the summary kept
 // the first ten only; "" when it kept none.
 std::string LinesText(const Summary& summary, int32 code) {
   const auto found = summary.failed_lines.find(code);
   if (found == summary.failed_lines.end() || found->second.empty()) return "";
   const std::vector<int64>& lines = found->second;
-  std::string text = lines.size() == 1 ? "; line " : "; lines ";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += std::to_string(lines[i]);
-  }
-  if (summary.failures.at(code) > lines.size()) text += " and more";
-  return text;
+  return (lines.size() == 1 ? "; line " : "; lines ") + LineList(lines, summary.failures.at(code));
 }
 
 // "no market rate for USD at 2024-01-01 (line 4): give it in a rate_to
@@ -98,6 +103,14 @@ std::string SummaryText(const Summary& summary) {
               *t.rounding_difference;
     }
     text += "\n";
+  }
+  if (summary.beyond_double > 0) {
+    text += "beyond a double: " + std::to_string(summary.beyond_double) +
+            " rows count 2^53 minor units or more, where the double arithmetic can miss the "
+            "last unit; " +
+            (summary.beyond_double_lines.size() == 1 ? "line " : "lines ") +
+            LineList(summary.beyond_double_lines, summary.beyond_double) +
+            "; the default exact arithmetic (without --double) converts them exactly\n";
   }
   if (!summary.how.empty()) text += summary.how + "\n";
   if (!summary.audited) return text;
@@ -183,6 +196,17 @@ std::string SummaryJson(const Summary& summary) {
     separator = ",\n    ";
   }
   json += pairs.empty() ? "]" : "\n  ]";
+  if (summary.beyond_double > 0) {
+    json +=
+        ",\n  \"beyond_double_precision\": {\"rows\": " + std::to_string(summary.beyond_double) +
+        ", \"first_lines\": [";
+    const char* comma = "";
+    for (const int64 line : summary.beyond_double_lines) {
+      json += comma + std::to_string(line);
+      comma = ", ";
+    }
+    json += "]}";
+  }
   if (summary.audited) AppendAuditJson(json, summary);
   json += "\n}\n";
   return json;

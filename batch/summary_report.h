@@ -21,6 +21,12 @@
 //   audit DEM -> EUR: 500 rows, 2 differ
 //   "audit": {"rows": 990, "differing": 3,
 //             "pairs": [{"from": "DEM", "to": "EUR", "rows": 500, "differing": 2}]}
+//
+// Rows the double arithmetic converted at 2^53 minor units or more, where
+// a double no longer holds every unit, add a line to the text and a key to
+// the JSON (neither when there are none):
+//   beyond a double: 1 rows count 2^53 minor units or more, ...; line 2; ...
+//   "beyond_double_precision": {"rows": 1, "first_lines": [2]}
 #pragma once
 
 #include <string>

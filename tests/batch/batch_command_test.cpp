@@ -45,6 +45,14 @@ const Ledger kLedgers[] = {
     {"no_to_column.csv", "amount,from,date\n1,DEM,20011231\n"},
     {"semicolons.csv", "Buchung;Betrag\r\n\"A;1\";100\r\nB;1,5\r\n"},
     {"crlf.csv", "amount,from,to,date\r\n1,EUR,DEM,20011231\r\n"},
+    // Rows at and past 2^53 hundredths, where a double misses units.
+    {"beyond.csv",
+     "amount;from;to;date\n"
+     "1;EUR;EUR;20011231\n"
+     "123456789012345.67;EUR;EUR;20011231\n"
+     "90071992547409.91;EUR;EUR;20011231\n"
+     "90071992547409.92;EUR;EUR;20011231\n"
+     "-123456789012345.67;EUR;ITL;20011231\n"},
 };
 
 struct GoldenCase {
@@ -68,6 +76,13 @@ const GoldenCase kCases[] = {
     {"batch_summary_json",
      {"batch", "--data", "$DATA", "--summary", "$TMP/summary.json", "$TMP/failing.csv",
       "$TMP/out.csv"},
+     "summary.json"},
+    // The double arithmetic flags rows beyond its units; the exact one is right.
+    {"batch_beyond_double",
+     {"batch", "--data", "$DATA", "--double", "--summary", "$TMP/summary.json", "$TMP/beyond.csv"},
+     "summary.json"},
+    {"batch_beyond_exact",
+     {"batch", "--data", "$DATA", "--summary", "$TMP/summary.json", "$TMP/beyond.csv"},
      "summary.json"},
     {"batch_malformed", {"batch", "--data", "$DATA", "$TMP/malformed.csv", "$TMP/out.csv"}},
     {"batch_missing_column", {"batch", "--data", "$DATA", "$TMP/no_to_column.csv"}},
