@@ -10,29 +10,36 @@
 namespace cli {
 namespace {
 
-// The buffers a host passes: a code and its terminator, a date and its
-// terminator, a phase character and its terminator.
-constexpr std::size_t kCodeBuffer = 4;
-constexpr std::size_t kDateBuffer = 9;
-constexpr std::size_t kPhaseBuffer = 2;
+// The buffers a host passes TARVINEL, filled from the arguments: a code
+// and its terminator, a date and its terminator, the two output texts, a
+// phase character and its terminator.
+struct HostBuffers {
+  HostBuffers(const std::string& from, const std::string& to, const std::string& date) {
+    from.copy(iso_in, sizeof iso_in - 1);
+    to.copy(iso_out, sizeof iso_out - 1);
+    date.copy(booking_date, sizeof booking_date - 1);
+  }
+  // Built afresh: assigning into an existing string makes g++ 12 warn
+  // wrongly of overlapping copies.
+  ConversionOutcome Outcome(int16_t code) const {
+    return ConversionOutcome{code, amount_out, round_diff, phase};
+  }
+
+  char iso_in[4] = {}, iso_out[4] = {}, booking_date[9] = {};
+  char amount_out[TARVINEL_TEXT_SIZE] = {}, round_diff[TARVINEL_TEXT_SIZE] = {};
+  char phase[2] = {};
+};
 
 }  // namespace
 
 ConversionOutcome ConvertOnDoubles(const SteeringSource& source, const std::string& from,
                                    double amount, const std::string& to, double rate_from,
                                    double rate_to, const std::string& date) {
-  char iso_in[kCodeBuffer] = {}, iso_out[kCodeBuffer] = {}, booking_date[kDateBuffer] = {};
-  from.copy(iso_in, kCodeBuffer - 1);
-  to.copy(iso_out, kCodeBuffer - 1);
-  date.copy(booking_date, kDateBuffer - 1);
-  char amount_out[TARVINEL_TEXT_SIZE] = {}, round_diff[TARVINEL_TEXT_SIZE] = {};
-  char phase[kPhaseBuffer] = {};
-  const int16_t code =
-      tarvinel::ConvertFromSource(source, iso_in, amount, iso_out, amount_out, rate_from, rate_to,
-                                  booking_date, phase, round_diff);
-  // Built afresh: assigning into an existing string makes g++ 12 warn
-  // wrongly of overlapping copies.
-  return ConversionOutcome{code, amount_out, round_diff, phase};
+  HostBuffers call(from, to, date);
+  const int16_t code = tarvinel::ConvertFromSource(source, call.iso_in, amount, call.iso_out,
+                                                   call.amount_out, rate_from, rate_to,
+                                                   call.booking_date, call.phase, call.round_diff);
+  return call.Outcome(code);
 }
 
 ConversionOutcome ConvertOnExactValues(const SteeringSource& source, const std::string& from,
@@ -57,23 +64,19 @@ ConversionOutcome ConversionBatch::OnDoubles(const std::string& from, double amo
                                              const std::string& to, double rate_from,
                                              double rate_to, const std::string& date) {
   // As ConvertFromSource: the buffers cut, the date's data, the call's end.
-  char iso_in[kCodeBuffer] = {}, iso_out[kCodeBuffer] = {}, booking_date[kDateBuffer] = {};
-  from.copy(iso_in, kCodeBuffer - 1);
-  to.copy(iso_out, kCodeBuffer - 1);
-  date.copy(booking_date, kDateBuffer - 1);
-  char amount_out[TARVINEL_TEXT_SIZE] = {}, round_diff[TARVINEL_TEXT_SIZE] = {};
-  char phase[kPhaseBuffer] = {};
+  HostBuffers call(from, to, date);
   tarvinel::DateKey key;
-  int16_t code =
-      tarvinel::PrepareCall(iso_in, iso_out, amount_out, booking_date, phase, round_diff, key);
+  int16_t code = tarvinel::PrepareCall(call.iso_in, call.iso_out, call.amount_out,
+                                       call.booking_date, call.phase, call.round_diff, key);
   if (code == Rc0000) {
     const tarvinel::DateData found = dates_.Find(key);
     code = found.code != Rc0000
                ? found.code
-               : tarvinel::FinishCall(found.phase, *found.data, iso_in, amount, iso_out, amount_out,
-                                      rate_from, rate_to, phase, round_diff);
+               : tarvinel::FinishCall(found.phase, *found.data, call.iso_in, amount, call.iso_out,
+                                      call.amount_out, rate_from, rate_to, call.phase,
+                                      call.round_diff);
   }
-  return ConversionOutcome{code, amount_out, round_diff, phase};
+  return call.Outcome(code);
 }
 
 ConversionOutcome ConversionBatch::OnExactValues(

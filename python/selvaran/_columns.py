@@ -58,20 +58,21 @@ def _numpy_texts(values) -> Built:
     return Built(TEXT, values, values.dtype.itemsize, _address(values))
 
 
-def doubles(values) -> Built:
-    buffer = (numpy.ascontiguousarray(values, dtype=numpy.float64) if numpy is not None
-              else array.array("d", values))
+def _numbers(values, kind, dtype, typecode) -> Built:
+    """A contiguous column of machine numbers; an empty one still has an address."""
+    buffer = (numpy.ascontiguousarray(values, dtype=dtype) if numpy is not None
+              else array.array(typecode, values))
     if len(buffer) == 0:
-        buffer = array.array("d", [0.0])
-    return Built(DOUBLE, buffer, 0, _address(buffer))
+        buffer = array.array(typecode, [0])
+    return Built(kind, buffer, 0, _address(buffer))
+
+
+def doubles(values) -> Built:
+    return _numbers(values, DOUBLE, numpy.float64 if numpy is not None else None, "d")
 
 
 def int32s(values) -> Built:
-    buffer = (numpy.ascontiguousarray(values, dtype=numpy.int32) if numpy is not None
-              else array.array("i", values))
-    if len(buffer) == 0:
-        buffer = array.array("i", [0])
-    return Built(INT32, buffer, 0, _address(buffer))
+    return _numbers(values, INT32, numpy.int32 if numpy is not None else None, "i")
 
 
 def is_numpy(values) -> bool:
