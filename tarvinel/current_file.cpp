@@ -5,6 +5,8 @@
 #include "rdmirva/return_codes.h"
 #include "rdmirva/service.h"
 #include "tarvinel/call.h"
+#include "tarvinel/conversion.h"
+#include "tarvinel/rate_view.h"
 
 namespace tarvinel {
 namespace {
@@ -19,6 +21,14 @@ union NoDestructor {
 };
 constinit NoDestructor<CurrentFile> shared_file;
 
+// Two code keys side by side; no pair of codes gives this.
+constexpr std::uint64_t kNoPair = ~std::uint64_t{0};
+
+// The codes are cut to three characters.
+std::uint64_t PairKey(const char* ISO_in, const char* ISO_out) {
+  return CutCodeKey(ISO_in) | std::uint64_t{CutCodeKey(ISO_out)} << 32;
+}
+
 // A thread's view: the data of its last date and the generation of the
 // read they come from. Trivial, so that the call for that date reads it
 // without a guard.
@@ -27,14 +37,22 @@ struct ThreadView {
   std::uint64_t key = 0;
   DateData data;
   bool has_data = false;
+  // The last pair of codes converted on data, classified: a ledger converts
+  // many amounts of one pair in a row.
+  std::uint64_t pair_key = kNoPair;
+  PairRates pair;
 };
-constinit thread_local ThreadView view;
+// Initial-exec: read at a fixed offset from the thread pointer, with no
+// call the compiler must save registers around on every conversion. The
+// view is small enough for the static TLS room a loader keeps for
+// libraries opened later.
+[[gnu::tls_model("initial-exec")]] constinit thread_local ThreadView view;
 
 // The read the view's data belong to, kept alive while the thread uses it.
 thread_local std::shared_ptr<DateCache> view_read;
 
 // The data of key when the thread's last date is not it, or the read moved.
-int16 FindSlowly(const DateKey& key, std::uint64_t generation, ThreadView& mine) {
+int16 FindForView(const DateKey& key, std::uint64_t generation, ThreadView& mine) {
   CurrentFile& shared = shared_file.value;
   std::shared_ptr<DateCache>& read = view_read;
   mine.has_data = false;
@@ -66,7 +84,24 @@ int16 FindSlowly(const DateKey& key, std::uint64_t generation, ThreadView& mine)
   mine.key = PackDateKey(key);
   mine.data = found;
   mine.has_data = true;
+  mine.pair_key = kNoPair;
   return Rc0000;
+}
+
+// Find out of the line of the call for the thread's last date, and the
+// one place a failing lock or allocation becomes a memory fault: no
+// exception may cross into the host.
+[[gnu::noinline]] int16 FindSlowly(std::uint64_t packed, std::uint64_t generation,
+                                   ThreadView& mine) noexcept {
+  DateKey key;
+  std::memcpy(key, &packed, sizeof packed);
+  key[sizeof packed] = '\0';
+  try {
+    return FindForView(key, generation, mine);
+  } catch (...) {
+    mine.has_data = false;
+    return Rc01_SpeicherFehler;
+  }
 }
 
 }  // namespace
@@ -99,17 +134,56 @@ std::shared_ptr<DateCache> CurrentFile::Refresh(const char* path, const FileIden
   return read;
 }
 
-int16 ConvertForCall(const DateKey& key, const char* ISO_in, double dAmount, const char* ISO_out,
+namespace {
+
+// The call on a pair that is not the view's last: classified and kept.
+// Takes no more arguments than the call, so that the call may end in it.
+[[gnu::noinline]] int16 ConvertOnNewPair(const char* ISO_in, double dAmount, const char* ISO_out,
+                                         char* amount_out, double drate1, double drate2,
+                                         char* phase, char* round_diff) {
+  ThreadView& mine = view;
+  mine.pair = ClassifyPair(mine.data.data->rates, ISO_in, ISO_out);
+  mine.pair_key = PairKey(ISO_in, ISO_out);
+  return FinishCall(mine.data.phase, mine.pair, dAmount, drate1, drate2, amount_out, phase,
+                    round_diff);
+}
+
+// The rest of the call once the view holds the date's data. The uncommon
+// cases leave the line, so that the common one ends in the conversion
+// without a frame.
+inline int16 ConvertOnView(const char* ISO_in, double dAmount, const char* ISO_out,
+                           char* amount_out, double drate1, double drate2, char* phase,
+                           char* round_diff) {
+  const ThreadView& mine = view;
+  if (PairKey(ISO_in, ISO_out) != mine.pair_key) [[unlikely]] {
+    return ConvertOnNewPair(ISO_in, dAmount, ISO_out, amount_out, drate1, drate2, phase,
+                            round_diff);
+  }
+  return FinishCall(mine.data.phase, mine.pair, dAmount, drate1, drate2, amount_out, phase,
+                    round_diff);
+}
+
+// The call when the view does not hold the date's data.
+[[gnu::noinline]] int16 ConvertAfterFind(std::uint64_t key, const char* ISO_in, double dAmount,
+                                         const char* ISO_out, char* amount_out, double drate1,
+                                         double drate2, char* phase, char* round_diff) {
+  const int16 rc = FindSlowly(key, shared_file.value.generation(), view);
+  if (rc != Rc0000) return rc;
+  return ConvertOnView(ISO_in, dAmount, ISO_out, amount_out, drate1, drate2, phase, round_diff);
+}
+
+}  // namespace
+
+int16 ConvertForCall(std::uint64_t key, const char* ISO_in, double dAmount, const char* ISO_out,
                      char* amount_out, double drate1, double drate2, char* phase,
                      char* round_diff) {
-  ThreadView& mine = view;
+  const ThreadView& mine = view;
   const std::uint64_t generation = shared_file.value.generation();
-  if (!mine.has_data || mine.generation != generation || mine.key != PackDateKey(key)) {
-    const int16 rc = FindSlowly(key, generation, mine);
-    if (rc != Rc0000) return rc;
+  if (!mine.has_data || mine.generation != generation || mine.key != key) [[unlikely]] {
+    return ConvertAfterFind(key, ISO_in, dAmount, ISO_out, amount_out, drate1, drate2, phase,
+                            round_diff);
   }
-  return FinishCall(mine.data.phase, *mine.data.data, ISO_in, dAmount, ISO_out, amount_out, drate1,
-                    drate2, phase, round_diff);
+  return ConvertOnView(ISO_in, dAmount, ISO_out, amount_out, drate1, drate2, phase, round_diff);
 }
 
 }  // namespace tarvinel

@@ -53,11 +53,13 @@ class CurrentFile {
 };
 
 // TARVINEL's call once its arguments are cut (PrepareCall), on the data
-// of key for the calling thread: the thread's last date at no cost;
+// of the date key (PackDateKey) for the calling thread: the thread's last
+// date at no cost, and its last pair of codes classified once;
 // another date after one stat of the file MIRVA_STEUDAT names (or
 // MIRVA.DAT) when it is unchanged; a new read when it changed, was removed
-// or cannot be trusted. Returns the conversion's code, or the load's.
-int16 ConvertForCall(const DateKey& key, const char* ISO_in, double dAmount, const char* ISO_out,
+// or cannot be trusted. Returns the conversion's code, or the load's (a
+// failing lock or allocation gives 444). Throws nothing.
+int16 ConvertForCall(std::uint64_t key, const char* ISO_in, double dAmount, const char* ISO_out,
                      char* amount_out, double drate1, double drate2, char* phase, char* round_diff);
 
 }  // namespace tarvinel

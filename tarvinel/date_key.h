@@ -26,14 +26,13 @@ inline bool CutDateKey(std::string_view text, DateKey& key) {
   std::uint64_t word = 0;
   if (!text.empty()) std::memcpy(&word, text.data(), text.size() < 8 ? text.size() : 8);
   if constexpr (std::endian::native == std::endian::little) {
-    // The lowest byte flagged is the first NUL (flags above it may be false).
+    // The lowest byte flagged is the first NUL (flags above it may be
+    // false); the bits below its flag are the bytes before it, and its
+    // own, which are zero. Without a NUL the mask keeps every byte.
     constexpr std::uint64_t kLows = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
     const std::uint64_t nul = (word - kLows) & ~word & kHighs;
-    if (nul != 0) {
-      const int kept_bits = std::countr_zero(nul) / 8 * 8;
-      word = kept_bits == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - kept_bits));
-    }
+    word &= (nul & (std::uint64_t{0} - nul)) - 1u;
     std::memcpy(key, &word, sizeof word);
   } else {
     std::memcpy(key, &word, sizeof word);

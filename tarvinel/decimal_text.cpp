@@ -46,6 +46,22 @@ double RoundToThousandthsByText(double x) {
   return ParseDecimalPrefix(text, text + length);
 }
 
+double RoundToThousandthsSlowly(double x) {
+  constexpr double kScale = 1000.0;
+  const double p = x * kScale;
+  if (!(std::fabs(p) < kExactScaledLimit)) return RoundToThousandthsByText(x);
+  // x * 1000 is exactly p + e; round(p) decides unless p is a tie, where
+  // the sign of e says on which side of the half the exact value lies.
+  double k = RoundToInteger(p);
+  const double diff = p - k;
+  if (diff == -0.5 || diff == 0.5) {
+    const double e = std::fma(x, kScale, -p);
+    if (diff == -0.5 && e < 0.0) k -= 1.0;
+    if (diff == 0.5 && e > 0.0) k += 1.0;
+  }
+  return std::copysign(k / kScale, x);
+}
+
 int FormatFixed(double x, int decimals, char* out, std::size_t capacity) {
   // Digits of the magnitude, with room in front for a carry into a new digit.
   assert(decimals >= 0 && decimals <= kMaxDecimals);

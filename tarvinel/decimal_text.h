@@ -38,6 +38,16 @@ inline double RoundToInteger(double x) {
 // scaled magnitude reaches kExactScaledLimit, and non-finite ones.
 double RoundToThousandthsByText(double x);
 
+// Below this magnitude adding kRoundingShift rounds a double to an integer
+// (ties to even) exactly: the sum lies in [2^52, 2^53), where the doubles
+// are the integers, and its low bits are the integer's.
+inline constexpr double kShiftedLimit = 0x1p51;
+inline constexpr double kRoundingShift = 0x1.8p52;
+
+// RoundToThousandths where the scaled value is a tie or beyond
+// kShiftedLimit, or x is not finite.
+double RoundToThousandthsSlowly(double x);
+
 // Rounds x to three decimals, halves away from zero, judged on the exact
 // value of x, and returns the double nearest that decimal: what formatting
 // with "%.3f" under that rule and a correctly rounded read-back give.
@@ -45,28 +55,47 @@ double RoundToThousandthsByText(double x);
 inline double RoundToThousandths(double x) {
   constexpr double kScale = 1000.0;
   const double p = x * kScale;
-  if (!(std::fabs(p) < kExactScaledLimit)) return RoundToThousandthsByText(x);
-  // x * 1000 is exactly p + e; round(p) decides unless p is a tie, where
-  // the sign of e says on which side of the half the exact value lies.
-  // Only a tie needs e, so the fused multiply-add (a library call on most
-  // targets) is spared otherwise.
-  double k = RoundToInteger(p);
-  const double diff = p - k;
-  if (diff == -0.5 || diff == 0.5) [[unlikely]] {
-    const double e = std::fma(x, kScale, -p);
-    if (diff == -0.5 && e < 0.0) k -= 1.0;
-    if (diff == 0.5 && e > 0.0) k += 1.0;
+  if (std::fabs(p) < kShiftedLimit) [[likely]] {
+    // Two additions instead of conversions to and from an integer: this
+    // lies on the path from the amount to its result. Off a tie the
+    // nearest integer is the one either rule gives.
+    const double nearest = (p + kRoundingShift) - kRoundingShift;
+    const double diff = p - nearest;
+    if (std::fabs(diff) != 0.5) [[likely]]
+      return std::copysign(nearest / kScale, x);
   }
-  return std::copysign(k / kScale, x);
+  return RoundToThousandthsSlowly(x);
+}
+
+// The eight decimal digits of v < 10^8, leading zeros included, as the
+// bytes of a word in the order they are written: each step splits every
+// lane of the word in two, by a multiplication that divides all lanes at
+// once (each product stays inside its lane).
+inline std::uint64_t EightDigits(std::uint32_t v) {
+  const std::uint64_t high = v / 10000u;
+  std::uint64_t x = high | (v - high * 10000u) << 32;  // two lanes of 4 digits
+  const std::uint64_t hundreds = ((x * 5243u) >> 19) & 0x0000007F0000007Fu;  // x / 100
+  x = hundreds | (x - hundreds * 100u) << 16;                           // four lanes of 2 digits
+  const std::uint64_t tens = ((x * 103u) >> 10) & 0x000F000F000F000Fu;  // x / 10
+  x = (tens | (x - tens * 10u) << 8) + 0x3030303030303030u;             // eight digits
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+
+// Writes the last `count` (1 to 8) of the eight digits at `at`, and zeros
+// into the 8 - count bytes behind them.
+inline void PutDigits(std::uint64_t eight, int count, char* at) {
+  const int dropped = 8 * (8 - count);
+  eight = std::endian::native == std::endian::little ? eight >> dropped : eight << dropped;
+  std::memcpy(at, &eight, sizeof eight);
 }
 
 // The digits of v, as "%llu" prints them, written at out without a
-// terminator; returns the end of the digits (at most 20 of them).
+// terminator; returns the end of the digits (at most 20 of them). Writes
+// eight bytes at least (zeros behind short digits): out needs room for
+// kWriteDigitsRoom bytes.
+inline constexpr std::size_t kWriteDigitsRoom = 20;
 inline char* WriteDigits(std::uint64_t v, char* out) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   static constexpr std::uint64_t kPowers[] = {1u,
                                               10u,
                                               100u,
@@ -92,51 +121,37 @@ inline char* WriteDigits(std::uint64_t v, char* out) {
   const std::uint64_t nonzero = v | 1u;
   const int estimate = static_cast<int>((std::bit_width(nonzero) * 1233u) >> 12);
   const int digits = estimate + (nonzero >= kPowers[estimate] ? 1 : 0);
-  char* const end = out + digits;
-  char* p = end;
-  auto pair = [](std::uint32_t two, char* at) { std::memcpy(at, kPairs + 2 * two, 2); };
-  // Eight digits at a time in 32-bit arithmetic, their two halves apart.
-  while (v >= 100000000u) {
-    const auto low = static_cast<std::uint32_t>(v % 100000000u);
-    v /= 100000000u;
-    const std::uint32_t high_half = low / 10000u;
-    const std::uint32_t low_half = low % 10000u;
-    p -= 8;
-    pair(high_half / 100u, p);
-    pair(high_half % 100u, p + 2);
-    pair(low_half / 100u, p + 4);
-    pair(low_half % 100u, p + 6);
-  }
-  // Below 10^8: four digits, then two, then the last one or two.
-  auto rest = static_cast<std::uint32_t>(v);
-  if (rest >= 10000u) {
-    const std::uint32_t low_half = rest % 10000u;
-    rest /= 10000u;
-    p -= 4;
-    pair(low_half / 100u, p);
-    pair(low_half % 100u, p + 2);
-  }
-  if (rest >= 100u) {
-    p -= 2;
-    pair(rest % 100u, p);
-    rest /= 100u;
-  }
-  if (rest >= 10u) {
-    pair(rest, p - 2);
+  constexpr std::uint64_t kEight = 100000000u;
+  // Blocks of eight digits, the first one cut to the digits it has; each
+  // block is written behind the one before, over its zeros.
+  if (v < kEight) {
+    PutDigits(EightDigits(static_cast<std::uint32_t>(v)), digits, out);
+  } else if (v < kEight * kEight) {
+    const std::uint64_t high = v / kEight;
+    PutDigits(EightDigits(static_cast<std::uint32_t>(high)), digits - 8, out);
+    PutDigits(EightDigits(static_cast<std::uint32_t>(v - high * kEight)), 8, out + digits - 8);
   } else {
-    p[-1] = static_cast<char>('0' + rest);
+    const std::uint64_t top = v / (kEight * kEight);  // below 1845
+    const std::uint64_t rest = v - top * (kEight * kEight);
+    const std::uint64_t middle = rest / kEight;
+    PutDigits(EightDigits(static_cast<std::uint32_t>(top)), digits - 16, out);
+    PutDigits(EightDigits(static_cast<std::uint32_t>(middle)), 8, out + digits - 16);
+    PutDigits(EightDigits(static_cast<std::uint32_t>(rest - middle * kEight)), 8, out + digits - 8);
   }
-  return end;
+  return out + digits;
 }
 
 // Below this magnitude an integer-valued double has at most 16 digits.
 inline constexpr double kSmallInteger = 0x1p53;
 // Its text with a sign and a terminator.
 inline constexpr std::size_t kSmallIntegerText = 18;
+// WriteSmallInteger writes a sign and at most 16 digits, at least 8 bytes.
+static_assert(1 + 16 <= kSmallIntegerText);
 
 // The text of an integer-valued double of magnitude below kSmallInteger, as
 // "%.0f" prints it ("-0" for negative zero), written at out with room for
-// kSmallIntegerText bytes, without a terminator; returns its end.
+// kSmallIntegerText bytes, without a terminator; returns its end. Bytes
+// behind the end, within that room, may be overwritten.
 inline char* WriteSmallInteger(double integral, char* out) {
   // The sign without a branch: amounts and their cut-off parts change sign
   // from call to call.

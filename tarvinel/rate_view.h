@@ -2,6 +2,9 @@
 // so that a conversion finds a code and its rate without parsing texts.
 #pragma once
 
+#include <bit>
+#include <cstring>
+
 #include "rdmirva/records.h"
 #include "rdmirva/types.h"
 
@@ -20,6 +23,22 @@ constexpr uint32 CodeKey(const char* iso) {
   const uint32 second = byte(1);
   if (second == 0) return first;
   return first | second << 8 | byte(2) << 16;
+}
+
+// CodeKey of a code cut to three characters (its fourth byte NUL), read
+// as one word without a branch.
+inline uint32 CutCodeKey(const char* iso) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32 word;
+    std::memcpy(&word, iso, sizeof word);
+    // The lowest byte flagged is the first NUL (flags above it may be
+    // false); the bits below its flag are the bytes before it, and its
+    // own, which are zero.
+    const uint32 nul = (word - 0x01010101u) & ~word & 0x80808080u;
+    return word & ((nul & (0u - nul)) - 1u);
+  } else {
+    return CodeKey(iso);
+  }
 }
 
 // The rate text of an entry read as a number (before the division by 10^7;
