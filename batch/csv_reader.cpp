@@ -4,6 +4,9 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace batch {
 namespace {
@@ -12,12 +15,17 @@ constexpr char kQuote = '"';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 
+#if !defined(__SSE2__)
+// Words of eight bytes where SSE2 is missing.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
 constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
 constexpr std::uint64_t kQuoteWord = kEveryByte * static_cast<unsigned char>(kQuote);
 constexpr std::uint64_t kLineFeedWord = kEveryByte * static_cast<unsigned char>(kLineFeed);
 constexpr std::uint64_t kCarriageReturnWord =
     kEveryByte * static_cast<unsigned char>(kCarriageReturn);
+// Moves the high bit of byte k to bit 56 + k: the partial products of
+// bit 8k + 7 land on distinct places.
+constexpr std::uint64_t kGatherBits = 0x0102040810204080u;
 
 // The high bit of exactly the zero bytes of v: adding 0x7F to the low seven
 // bits of a byte carries into its high bit unless they are all zero, and
@@ -25,6 +33,7 @@ constexpr std::uint64_t kCarriageReturnWord =
 constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
   return ~(((v & kLowBits) + kLowBits) | v | kLowBits);
 }
+#endif
 
 // Sixteen bytes at a time, as the reader runs over every byte of the input
 // on one thread: a lane of the comparison is all ones for a line feed, and
@@ -69,50 +78,85 @@ std::string_view UnescapedValue(const CsvField& field, std::string& scratch) {
 CsvParser::CsvParser(std::string_view text, char delimiter, int64 first_line)
     : text_(text), delimiter_(delimiter), line_(first_line) {
   assert(delimiter != kQuote && delimiter != kLineFeed && delimiter != kCarriageReturn);
-  delimiter_word_ = kEveryByte * static_cast<unsigned char>(delimiter);
   for (const char c : {delimiter, kLineFeed, kCarriageReturn, kQuote}) {
     ends_field_[static_cast<unsigned char>(c)] = true;
   }
+}
+
+bool CsvParser::LoadBlock(std::size_t at) {
+  if (text_.size() - at < kBlock) return false;
+  const char* const data = text_.data() + at;
+  std::uint64_t delimiters = 0, line_feeds = 0, others = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step, each comparison's lanes gathered into 16 bits.
+  const __m128i delimiter = _mm_set1_epi8(delimiter_);
+  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
+  const __m128i quote = _mm_set1_epi8(kQuote);
+  const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
+  for (std::size_t i = 0; i < kBlock; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    auto bits = [&bytes](__m128i mask) {
+      return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(mask)));
+    };
+    delimiters |= bits(_mm_cmpeq_epi8(bytes, delimiter)) << i;
+    line_feeds |= bits(_mm_cmpeq_epi8(bytes, line_feed)) << i;
+    others |=
+        bits(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, carriage_return)))
+        << i;
+  }
+#else
+  // Eight bytes a step: the high bit of each matching byte, gathered into
+  // eight bits by a multiplication whose partial products never overlap.
+  const std::uint64_t delimiter = kEveryByte * static_cast<unsigned char>(delimiter_);
+  auto bits = [](std::uint64_t zero_bytes) { return ((zero_bytes >> 7) * kGatherBits) >> 56; };
+  for (std::size_t i = 0; i < kBlock; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    delimiters |= bits(ZeroBytes(word ^ delimiter)) << i;
+    line_feeds |= bits(ZeroBytes(word ^ kLineFeedWord)) << i;
+    others |= bits(ZeroBytes(word ^ kQuoteWord) | ZeroBytes(word ^ kCarriageReturnWord)) << i;
+  }
+#endif
+  block_start_ = at;
+  block_end_ = at + kBlock;
+  block_delimiters_ = delimiters;
+  block_line_feeds_ = line_feeds;
+  block_others_ = others;
+  return true;
 }
 
 bool CsvParser::NextPlain(CsvRecord& record) {
   if constexpr (std::endian::native != std::endian::little) {
     return false;
   } else {
-    // Eight bytes at a time: a mask with the high bit of each byte that is
-    // a delimiter, a line feed, or one of the bytes the plain path leaves
-    // to the full parser (a quote, a carriage return).
-    const char* data = text_.data();
-    const std::size_t size = text_.size();
+    const char* const data = text_.data();
     std::size_t field_start = position_;
-    for (std::size_t p = position_; p + sizeof(std::uint64_t) <= size; p += sizeof(std::uint64_t)) {
-      std::uint64_t word;
-      std::memcpy(&word, data + p, sizeof word);
-      const std::uint64_t line_feeds = ZeroBytes(word ^ kLineFeedWord);
-      // The bytes of the word that belong to the record: up to its line feed.
+    for (std::size_t at = position_;; at = block_end_) {
+      // The block holds at, or the next one begins there; records only
+      // move forward, so a block once loaded serves every record in it.
+      if (at >= block_end_ && !LoadBlock(at)) return false;
+      const auto shift = static_cast<unsigned>(at - block_start_);
+      const std::uint64_t line_feeds = block_line_feeds_ >> shift;
+      // The bits of the record's bytes: up to its line feed.
       const std::uint64_t inside =
           line_feeds == 0 ? ~std::uint64_t{0} : (line_feeds & -line_feeds) - 1;
-      if ((ZeroBytes(word ^ kQuoteWord) | ZeroBytes(word ^ kCarriageReturnWord)) & inside) {
-        return false;
-      }
-      for (std::uint64_t delimiters = ZeroBytes(word ^ delimiter_word_) & inside; delimiters != 0;
+      if ((block_others_ >> shift) & inside) return false;
+      for (std::uint64_t delimiters = (block_delimiters_ >> shift) & inside; delimiters != 0;
            delimiters &= delimiters - 1) {
-        const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(delimiters)) / 8;
-        record.fields.push_back({text_.substr(field_start, at - field_start), false});
-        field_start = at + 1;
+        const std::size_t end = at + static_cast<std::size_t>(std::countr_zero(delimiters));
+        record.fields.push_back({std::string_view(data + field_start, end - field_start), false});
+        field_start = end + 1;
       }
       if (line_feeds != 0) {
-        const std::size_t end = p + static_cast<std::size_t>(std::countr_zero(line_feeds)) / 8;
-        record.fields.push_back({text_.substr(field_start, end - field_start), false});
-        record.raw = text_.substr(position_, end - position_);
-        record.line_end = text_.substr(end, 1);
+        const std::size_t end = at + static_cast<std::size_t>(std::countr_zero(line_feeds));
+        record.fields.push_back({std::string_view(data + field_start, end - field_start), false});
+        record.raw = std::string_view(data + position_, end - position_);
+        record.line_end = std::string_view(data + end, 1);
         position_ = end + 1;
         ++line_;
         return true;
       }
     }
-    // The last bytes of the text are left to the full parser.
-    return false;
   }
 }
 
@@ -121,7 +165,11 @@ bool CsvParser::Fail(int64 line, std::string message) {
   return false;
 }
 
-bool CsvParser::Next(CsvRecord& record) {
+bool CsvParser::Next(CsvRecord& record) { return Read(record, true); }
+
+bool CsvParser::NextGeneral(CsvRecord& record) { return Read(record, false); }
+
+bool CsvParser::Read(CsvRecord& record, bool plain_path) {
   if (error_) return false;
   const std::size_t size = text_.size();
   const char* data = text_.data();
@@ -141,7 +189,7 @@ bool CsvParser::Next(CsvRecord& record) {
     ++line_;
     return true;
   }
-  if (NextPlain(record)) return true;
+  if (plain_path && NextPlain(record)) return true;
   record.fields.clear();
   const std::size_t start = position_;
   std::size_t p = position_;

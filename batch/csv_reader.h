@@ -52,6 +52,9 @@ class CsvParser {
 
   // The next record; false at the end of the text or at an error.
   bool Next(CsvRecord& record);
+  // The same without the fast path for plain lines: the same records and
+  // errors, for holding that path against the full parser.
+  bool NextGeneral(CsvRecord& record);
 
   // Set when Next stopped at malformed text.
   const std::optional<CsvError>& error() const { return error_; }
@@ -62,17 +65,28 @@ class CsvParser {
 
  private:
   bool Fail(int64 line, std::string message);
+  bool Read(CsvRecord& record, bool plain_path);
   // The record at position_ when it has no quote and no carriage return
   // and ends with a line feed, as most do; false, with nothing consumed,
   // for the full parser to take it.
   bool NextPlain(CsvRecord& record);
+  // Marks the kBlock bytes from at (false when fewer are left): the
+  // record scan then reads bit masks instead of bytes.
+  bool LoadBlock(std::size_t at);
+  static constexpr std::size_t kBlock = 64;
 
   std::string_view text_;
   char delimiter_;
   // The bytes that end an unquoted field's text: the delimiter, CR, LF and
   // the quote (which may not stand inside one).
   std::array<bool, 256> ends_field_{};
-  std::uint64_t delimiter_word_ = 0;  // the delimiter in every byte
+  // One bit per byte of [block_start_, block_start_ + kBlock): the
+  // delimiters, the line feeds, and the quotes and carriage returns.
+  std::size_t block_start_ = 0;
+  std::size_t block_end_ = 0;  // no block loaded yet
+  std::uint64_t block_delimiters_ = 0;
+  std::uint64_t block_line_feeds_ = 0;
+  std::uint64_t block_others_ = 0;
   std::size_t position_ = 0;
   int64 line_;
   std::optional<CsvError> error_;

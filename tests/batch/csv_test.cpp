@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,60 @@ TEST(CsvParserTest, MalformedTextNamesItsLine) {
     EXPECT_EQ(parsed.error->line, c.line) << c.what;
     EXPECT_NE(parsed.error->message.find(c.message), std::string::npos)
         << c.what << ": " << parsed.error->message;
+  }
+}
+
+// Every record and error as the full parser alone gives them.
+void ExpectSameAsGeneral(std::string_view text, char delimiter, const std::string& what) {
+  batch::CsvParser fast(text, delimiter, 1);
+  batch::CsvParser general(text, delimiter, 1);
+  batch::CsvRecord a, b;
+  for (;;) {
+    const bool more = fast.Next(a);
+    ASSERT_EQ(more, general.NextGeneral(b)) << what;
+    if (!more) break;
+    ASSERT_EQ(a.fields.size(), b.fields.size()) << what << " line " << b.line;
+    for (std::size_t i = 0; i < a.fields.size(); ++i) {
+      EXPECT_EQ(a.fields[i].text.data(), b.fields[i].text.data()) << what << " field " << i;
+      EXPECT_EQ(a.fields[i].text.size(), b.fields[i].text.size()) << what << " field " << i;
+      EXPECT_EQ(a.fields[i].escaped_quotes, b.fields[i].escaped_quotes) << what;
+    }
+    EXPECT_EQ(a.raw.data(), b.raw.data()) << what;
+    EXPECT_EQ(a.raw.size(), b.raw.size()) << what;
+    EXPECT_EQ(a.line_end, b.line_end) << what;
+    EXPECT_EQ(a.line, b.line) << what;
+    EXPECT_EQ(fast.offset(), general.offset()) << what;
+  }
+  ASSERT_EQ(fast.error().has_value(), general.error().has_value()) << what;
+  if (fast.error()) {
+    EXPECT_EQ(fast.error()->line, general.error()->line) << what;
+    EXPECT_EQ(fast.error()->message, general.error()->message) << what;
+  }
+}
+
+// The fast path for plain lines reads what the full parser reads: the
+// cases above, records that cross the parser's blocks of bytes, and random
+// texts of the bytes that matter (a bounded sample).
+TEST(CsvParserTest, PlainLinesAsTheFullParserReadsThem) {
+  for (const ParseCase& c : kParseCases) ExpectSameAsGeneral(c.text, c.delimiter, c.what);
+  for (const ErrorCase& c : kErrorCases) ExpectSameAsGeneral(c.text, ',', c.what);
+  std::string blocks;
+  for (int row = 0; row < 40; ++row) {
+    blocks += std::string(static_cast<std::size_t>(row * 7 % 97), 'x') + ",1," +
+              std::string(static_cast<std::size_t>(row % 5), 'y') + (row % 9 == 0 ? "\r\n" : "\n");
+  }
+  ExpectSameAsGeneral(blocks, ',', "records across blocks");
+  ExpectSameAsGeneral(blocks.substr(0, blocks.size() - 1), ',', "the last without its line end");
+  const char alphabet[] = {'a', '1', ',', ';', '\t', ' ', '\n', '\n', '\n', '"', '\r', '\xE9'};
+  std::mt19937 random(4180);
+  for (int i = 0; i < 300; ++i) {
+    std::string text(random() % 400, ' ');
+    // Mostly plain bytes, so that many records take the fast path.
+    for (char& c : text)
+      c = random() % 4 != 0 ? 'a' + static_cast<char>(random() % 3)
+                            : alphabet[random() % sizeof alphabet];
+    const char delimiter = i % 3 == 0 ? ';' : i % 3 == 1 ? ',' : '\t';
+    ExpectSameAsGeneral(text, delimiter, "random text " + std::to_string(i));
   }
 }
 
