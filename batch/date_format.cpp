@@ -1,6 +1,8 @@
 #include "batch/date_format.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "text/calendar_date.h"
@@ -75,30 +77,56 @@ std::string CheckDateFormat(std::string_view format) {
   return "";
 }
 
+bool ReadEightDigits(const char* digits, int& year, int& month, int& day) {
+  if constexpr (std::endian::native != std::endian::little) {
+    int values[8];
+    for (std::size_t i = 0; i < 8; ++i) {
+      if (!text::IsDigit(digits[i])) return false;
+      values[i] = digits[i] - '0';
+    }
+    year = ((values[0] * 10 + values[1]) * 10 + values[2]) * 10 + values[3];
+    month = values[4] * 10 + values[5];
+    day = values[6] * 10 + values[7];
+    return true;
+  } else {
+    // The eight bytes as one word, the first in its lowest byte. A byte is
+    // a digit when its high half is 3 and stays 3 with 6 added (no carry
+    // crosses bytes once every high half is 3).
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+    constexpr std::uint64_t kHighHalves = 0xF0 * kEveryByte;
+    std::uint64_t word;
+    std::memcpy(&word, digits, sizeof word);
+    if ((word & kHighHalves) != 0x30 * kEveryByte ||
+        ((word + 6 * kEveryByte) & kHighHalves) != 0x30 * kEveryByte) {
+      return false;
+    }
+    // Each even byte of pairs: its digit and the next one as a number
+    // below 100, so no byte carries into the next.
+    const std::uint64_t values = word - 0x30 * kEveryByte;
+    const std::uint64_t pairs = values * 10 + (values >> 8);
+    year = static_cast<int>(pairs & 0xFF) * 100 + static_cast<int>((pairs >> 16) & 0xFF);
+    month = static_cast<int>((pairs >> 32) & 0xFF);
+    day = static_cast<int>((pairs >> 48) & 0xFF);
+    return true;
+  }
+}
+
 DateReading ReadDate(std::string_view field, std::string_view format, tarvinel::DateKey& key) {
   std::memset(key, 0, sizeof key);
   const std::string_view text = TrimBlanks(field);
   if (text.empty()) return DateReading::kToday;
-  if (format == kDefaultDateFormat && (text == "00000000" || text == "99999999")) {
-    return DateReading::kToday;
-  }
+  const bool default_format = format == kDefaultDateFormat;
   int year = 0, month = 0, day = 0;
   constexpr std::size_t kDigits = sizeof(tarvinel::DateKey) - 1;
-  if (format == kDefaultDateFormat && text.size() == kDigits &&
-      std::all_of(text.begin(), text.end(), text::IsDigit)) {
+  if (default_format && text.size() == kDigits && ReadEightDigits(text.data(), year, month, day)) {
     // The default format as most ledgers hold it, read for every row: the
-    // eight digits are the key. The same reading as the loop below.
-    auto number = [&text](std::size_t from, std::size_t count) {
-      int value = 0;
-      for (std::size_t k = from; k < from + count; ++k) value = value * 10 + (text[k] - '0');
-      return value;
-    };
-    year = number(0, 4);
-    month = number(4, 2);
-    day = number(6, 2);
+    // eight digits are the key. The same reading as the loop below; the
+    // two dates that stand for none are told by their numbers.
+    if ((year == 0 && month == 0 && day == 0) || (year == 9999 && month == 99 && day == 99)) {
+      return DateReading::kToday;
+    }
     if (!text::IsCalendarDay(year, month, day)) return DateReading::kRefused;
     std::memcpy(key, text.data(), kDigits);
-    key[kDigits] = '\0';
     return DateReading::kDate;
   }
   std::size_t at = 0;

@@ -22,6 +22,10 @@ enum class DateReading {
   kRefused  // not of the format, or no day of the calendar
 };
 
+// The year, month and day of the eight digits YYYYMMDD at digits (eight
+// bytes readable), or false when one of them is no digit; no calendar check.
+bool ReadEightDigits(const char* digits, int& year, int& month, int& day);
+
 // Reads a date field (surrounding blanks ignored) by a checked format.
 DateReading ReadDate(std::string_view field, std::string_view format, tarvinel::DateKey& key);
 

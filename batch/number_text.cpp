@@ -13,25 +13,46 @@
 namespace batch {
 namespace {
 
-// The parts the control totals take: the exponent saturated, the digits
-// as one word when they fit.
-void Complete(DecimalParts& parts) {
-  parts.exponent = std::clamp<int64>(parts.exponent, -kExponentLimit, kExponentLimit);
-  if (parts.integer.size() + parts.fraction.size() > kWordDigits) return;
+// [+-]digits[.digits] with one to kWordDigits digits, or false (nothing
+// written) for the scanner to take: the parts text::ScanNumber gives.
+bool SplitPlain(std::string_view text, DecimalParts& parts) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  const char* const integer = p;
   std::uint64_t value = 0;
-  for (const char c : parts.integer) value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  for (const char c : parts.fraction) value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  parts.significand = value;
+  for (; p != end && text::IsDigit(*p); ++p)
+    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+  const auto integer_digits = static_cast<std::size_t>(p - integer);
+  std::string_view fraction;
+  if (p != end && *p == '.') {
+    const char* const first = ++p;
+    for (; p != end && text::IsDigit(*p); ++p) {
+      value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    fraction = std::string_view(first, static_cast<std::size_t>(p - first));
+  }
+  const std::size_t digits = integer_digits + fraction.size();
+  if (p != end || digits == 0 || digits > kWordDigits) return false;
+  parts = DecimalParts{};
+  parts.negative = negative;
+  parts.integer = std::string_view(integer, integer_digits);
+  parts.fraction = fraction;
+  parts.length = text.size();
   parts.has_significand = true;
+  parts.significand = value;
+  return true;
 }
 
 }  // namespace
 
 bool SplitDecimal(std::string_view text, DecimalParts& parts) {
   if (text.size() > kMaxNumberTextLength) return false;
+  if (SplitPlain(text, parts)) return true;
   parts = DecimalParts{};
   if (!text::ScanNumber(text, parts)) return false;
-  Complete(parts);
+  parts.exponent = std::clamp<int64>(parts.exponent, -kExponentLimit, kExponentLimit);
   return true;
 }
 

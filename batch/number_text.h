@@ -21,21 +21,19 @@ namespace batch {
 inline constexpr std::size_t kMaxNumberTextLength = 64;
 
 // A number text split at its parts (text::NumberParts, ungrouped), its
-// exponent saturated at +-kExponentLimit, and the digits as one number
-// when the splitter had them at hand: set only when they are at most
-// kWordDigits.
-struct DecimalParts : text::NumberParts {
-  bool has_significand = false;
-  std::uint64_t significand = 0;
-};
+// exponent saturated at +-kExponentLimit; the digits as one number when
+// they are at most kWordDigits.
+struct DecimalParts : text::NumberParts {};
 
 // The most digits whose number fits a signed 64-bit word whatever they are.
-inline constexpr std::size_t kWordDigits = 18;
+inline constexpr std::size_t kWordDigits = text::kSignificandDigits;
 
 inline constexpr int32 kExponentLimit = 100000;
 
 // Splits a plain number text (text::NumberForm's default). False when it
-// has another form or is longer than kMaxNumberTextLength.
+// has another form or is longer than kMaxNumberTextLength. Amounts as most
+// ledgers write them, [+-]digits[.digits] with at most kWordDigits digits,
+// are read in one pass of their own, to the same parts.
 bool SplitDecimal(std::string_view text, DecimalParts& parts);
 
 enum class NumberStatus {

@@ -126,7 +126,9 @@ const RowRequest& RowReader::Read(const CsvRecord& record) {
     row.code = kCodeNotLetters;
     return row;
   }
-  if (!exact::RuleCovers(form_.rounding, row.from, row.to)) {
+  // Every pair is the general rule's; the texts are looked at only for another.
+  if (form_.rounding != exact::Rounding::kHalfAway &&
+      !exact::RuleCovers(form_.rounding, row.from, row.to)) {
     row.code = kRoundingNotForPair;
     return row;
   }

@@ -2,16 +2,12 @@
 
 #include <limits>
 
+#include "batch/date_format.h"
+
 namespace batch {
 std::size_t DateLookup::DaySlot(const DateKey& key) {
-  int digits[sizeof(tDate)];
-  for (std::size_t i = 0; i < sizeof(tDate); ++i) {
-    if (key[i] < '0' || key[i] > '9') return kNoDay;
-    digits[i] = key[i] - '0';
-  }
-  const int year = ((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3];
-  const int month = digits[4] * 10 + digits[5];
-  const int day = digits[6] * 10 + digits[7];
+  int year = 0, month = 0, day = 0;
+  if (!ReadEightDigits(key, year, month, day)) return kNoDay;
   if (year < kFirstYear || year >= kFirstYear + kYears || month < 1 || month > kMonths || day < 1 ||
       day > kDays) {
     return kNoDay;

@@ -18,13 +18,15 @@ ParseStatus Assemble(const Scan& scan, int max_digits, Decimal& out) {
   if (scan.exponent == 0 && scan.integer.size() + scan.fraction.size() <= kMaxPow10Of64 &&
       max_digits >= kMaxPow10Of64) {
     // No exponent and few digits, as amounts are written: the digits in a
-    // word, the zeros behind the last decimal dropped. No more digits than
-    // the limit, so no count.
-    std::uint64_t coefficient = 0;
-    for (const char c : scan.integer)
-      coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
-    for (const char c : scan.fraction)
-      coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
+    // word (the scanner's when it gathered them), the zeros behind the last
+    // decimal dropped. No more digits than the limit, so no count.
+    std::uint64_t coefficient = scan.has_significand ? scan.significand : 0;
+    if (!scan.has_significand) {
+      for (const char c : scan.integer)
+        coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
+      for (const char c : scan.fraction)
+        coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
+    }
     auto decimals = static_cast<int32>(scan.fraction.size());
     if (coefficient == 0) decimals = 0;
     while (decimals > 0 && coefficient % 10 == 0) {

@@ -18,8 +18,12 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-std::size_t SkipDigits(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsDigit(text[at])) ++at;
+// The digits at `at`, taken into value (which wraps beyond 19 digits:
+// the caller keeps it only for fewer).
+std::size_t SkipDigits(std::string_view text, std::size_t at, std::uint64_t& value) {
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    value = value * 10 + static_cast<std::uint64_t>(text[at] - '0');
+  }
   return at;
 }
 
@@ -31,8 +35,9 @@ bool StartsWith(std::string_view text, std::size_t at, std::string_view piece) {
 // The integer digits at `at`, grouped by the separator where it stands.
 // Returns the end, or npos for a grouping that is not in threes.
 std::size_t ScanInteger(std::string_view text, std::size_t at, std::string_view thousands,
-                        bool& grouped) {
-  const std::size_t first_end = SkipDigits(text, at);
+                        bool& grouped, std::uint64_t& value, std::size_t& digits) {
+  const std::size_t first_end = SkipDigits(text, at, value);
+  digits = first_end - at;
   if (!StartsWith(text, first_end, thousands)) return first_end;
   const std::size_t first_group = first_end - at;
   if (first_group == 0 || first_group > kGroupDigits) return std::string_view::npos;
@@ -40,8 +45,9 @@ std::size_t ScanInteger(std::string_view text, std::size_t at, std::string_view 
   std::size_t p = first_end;
   while (StartsWith(text, p, thousands)) {
     const std::size_t group = p + thousands.size();
-    const std::size_t group_end = SkipDigits(text, group);
+    const std::size_t group_end = SkipDigits(text, group, value);
     if (group_end - group != kGroupDigits) return std::string_view::npos;
+    digits += kGroupDigits;
     p = group_end;
   }
   return p;
@@ -62,16 +68,24 @@ std::size_t ScanExponentDigits(std::string_view text, std::size_t at, std::int64
 // caller then sees the letter left over.
 std::size_t ScanBody(std::string_view text, std::size_t at, const NumberForm& form,
                      NumberParts& parts) {
-  const std::size_t integer_end = ScanInteger(text, at, form.thousands, parts.grouped);
+  std::uint64_t value = 0;
+  std::size_t digits = 0;
+  const std::size_t integer_end =
+      ScanInteger(text, at, form.thousands, parts.grouped, value, digits);
   if (integer_end == std::string_view::npos) return integer_end;
   parts.integer = text.substr(at, integer_end - at);
   std::size_t p = integer_end;
   if (p < text.size() && text[p] == form.decimal) {
-    const std::size_t fraction_end = SkipDigits(text, p + 1);
+    const std::size_t fraction_end = SkipDigits(text, p + 1, value);
     parts.fraction = text.substr(p + 1, fraction_end - p - 1);
+    digits += parts.fraction.size();
     p = fraction_end;
   }
   if (parts.integer.empty() && parts.fraction.empty()) return std::string_view::npos;
+  if (digits <= kSignificandDigits) {
+    parts.has_significand = true;
+    parts.significand = value;
+  }
   if (form.exponent && p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
     std::size_t q = p + 1;
     bool negative = false;

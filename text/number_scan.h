@@ -33,6 +33,9 @@ struct NumberForm {
 // of the readers stays away from overflow.
 inline constexpr std::int64_t kExponentClamp = 1000000;
 
+// The most digits whose number fits a signed 64-bit word whatever they are.
+inline constexpr std::size_t kSignificandDigits = 18;
+
 // A number text split at its parts. Its value is
 // (-1 if negative) x (the digits of integer and fraction) x 10^(exponent - fraction.size()).
 struct NumberParts {
@@ -46,6 +49,10 @@ struct NumberParts {
   // Bytes of the text the number takes: the whole text for ScanNumber, the
   // prefix for ScanNumberPrefix.
   std::size_t length = 0;
+  // The digits of integer and fraction as one number, gathered as they are
+  // scanned: set only when there are at most kSignificandDigits of them.
+  bool has_significand = false;
+  std::uint64_t significand = 0;
 };
 
 // The power of ten of the first significant digit (2 for "123", -3 for

@@ -5,6 +5,8 @@
 // aside, and the rounding rule for Bulgarian payments.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -269,6 +271,31 @@ TEST(DateFormatTest, FormatsAndDates) {
     if (c.reading == batch::DateReading::kDate) {
       EXPECT_STREQ(key, c.key) << c.field;
     }
+  }
+}
+
+// Eight digits under the default format are read on a path of their own:
+// the same reading and key as the general reading of the format with a
+// literal behind it, for the edges of the calendar and a bounded random
+// sample of digit strings and near-digits.
+TEST(DateFormatTest, EightDigitsAsTheGeneralReading) {
+  std::vector<std::string> fields = {"20011231", "20000229", "19000229", "21000228", "00010101",
+                                     "99991231", "20011200", "20010132", "20010431", "20011301",
+                                     "2001/231", "2001:231", "20011231", "0000000x", "00000001"};
+  std::mt19937 random(1999);
+  const char near_digits[] = "0123456789/:";
+  for (int i = 0; i < 3000; ++i) {
+    std::string field = std::to_string(10000 + random() % 10000).substr(1) +
+                        std::to_string(100 + random() % 15).substr(1) +
+                        std::to_string(100 + random() % 33).substr(1);
+    if (i % 4 == 0) field[random() % 8] = near_digits[random() % (sizeof near_digits - 1)];
+    fields.push_back(field);
+  }
+  for (const std::string& field : fields) {
+    tarvinel::DateKey key, general_key;
+    const batch::DateReading reading = batch::ReadDate(field, batch::kDefaultDateFormat, key);
+    EXPECT_EQ(reading, batch::ReadDate(field + "X", "%Y%m%dX", general_key)) << field;
+    EXPECT_EQ(std::memcmp(key, general_key, sizeof key), 0) << field;
   }
 }
 

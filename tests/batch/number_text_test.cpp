@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -9,6 +10,7 @@
 
 #include "exact/output_texts.h"
 #include "exact/wide_integer.h"
+#include "text/number_scan.h"
 #include "text/plain_decimal.h"
 
 namespace {
@@ -74,6 +76,59 @@ TEST(ParseNumberTest, TextLongerThanTheLimitIsNoNumber) {
   const std::string longest = "1." + std::string(batch::kMaxNumberTextLength - 2, '0');
   EXPECT_EQ(ParseNumber(longest).status, NumberStatus::kOk);
   EXPECT_EQ(ParseNumber(longest + "0").status, NumberStatus::kNotNumber);
+}
+
+// The splitter's pass for plain amounts gives the parts the scanner gives
+// (the same bytes of the text, the same digits as one number), and refuses
+// what it refuses: the cases above, edges of its own, and random texts of
+// the bytes that matter (a bounded sample).
+void ExpectSplitAsScanned(const std::string& text) {
+  batch::DecimalParts split;
+  text::NumberParts scanned;
+  const bool ok = batch::SplitDecimal(text, split);
+  ASSERT_EQ(ok, text.size() <= batch::kMaxNumberTextLength && text::ScanNumber(text, scanned))
+      << text;
+  if (!ok) return;
+  EXPECT_EQ(split.negative, scanned.negative) << text;
+  EXPECT_EQ(split.integer.data(), scanned.integer.data()) << text;
+  EXPECT_EQ(split.integer.size(), scanned.integer.size()) << text;
+  EXPECT_EQ(split.fraction.data(), scanned.fraction.data()) << text;
+  EXPECT_EQ(split.fraction.size(), scanned.fraction.size()) << text;
+  EXPECT_EQ(split.exponent,
+            std::clamp<int64>(scanned.exponent, -batch::kExponentLimit, batch::kExponentLimit))
+      << text;
+  EXPECT_EQ(split.grouped, scanned.grouped) << text;
+  EXPECT_EQ(split.length, text.size()) << text;
+  // The digits as one number, counted again here.
+  const std::string digits = std::string(split.integer) + std::string(split.fraction);
+  ASSERT_EQ(split.has_significand, digits.size() <= batch::kWordDigits) << text;
+  ASSERT_EQ(scanned.has_significand, split.has_significand) << text;
+  if (split.has_significand) {
+    const std::uint64_t value = digits.empty() ? 0 : std::stoull(digits);
+    EXPECT_EQ(split.significand, value) << text;
+    EXPECT_EQ(scanned.significand, value) << text;
+  }
+}
+
+TEST(SplitDecimalTest, PlainAmountsSplitAsTheScannerSplitsThem) {
+  for (const NumberCase& c : kNumberCases) ExpectSplitAsScanned(c.text);
+  for (const char* text :
+       {"99432.33", "-0", "+.5", "-.", "+", "0.000", "123456789012345678", "123456789.012345678",
+        "1234567890123456789", "-12345678901234567.89", "99999999999999999999", "1.5e0", "7E+2",
+        "12.34-", "(5)", "1_000", "5\x80", "\xB2"}) {
+    ExpectSplitAsScanned(text);
+  }
+  const char alphabet[] = "0123456789.-+eE 9";
+  std::mt19937 random(3301);
+  for (int i = 0; i < 4000; ++i) {
+    std::string text(random() % 24, '0');
+    // Mostly digits, so that most texts are numbers and many are long.
+    for (char& c : text) {
+      c = random() % 3 != 0 ? static_cast<char>('0' + random() % 10)
+                            : alphabet[random() % (sizeof alphabet - 1)];
+    }
+    ExpectSplitAsScanned(text);
+  }
 }
 
 TEST(ParseNumberTest, ExponentSaturatesWithoutOverflow) {

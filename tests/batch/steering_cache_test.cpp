@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,31 @@ TEST_F(SteeringCacheTest, DatesWithTheSameTableShareIt) {
   EXPECT_EQ(a.data, b.data);
   EXPECT_NE(a.data, greece.data);
   EXPECT_EQ(cache_.Find(Key("19980101").text).data, cache_.Find(Key("20300101").text).data);
+}
+
+// A thread's memo gives what the shared cache gives, for keys in its table
+// of days and beside it (other years, no calendar day, not digits), asked
+// twice: once to fill the memo, once from it. A bounded sample of days.
+TEST_F(SteeringCacheTest, MemoOfDatesGivesWhatTheCacheGives) {
+  std::vector<std::string> keys = {"19000101", "18991231", "20991231", "21000101", "19990230",
+                                   "19990100", "19991301", "1999010x", "00000000", "99999999",
+                                   "19990104", "20010101", "20260701", ""};
+  std::mt19937 random(2026);
+  for (int i = 0; i < 120; ++i) {
+    keys.push_back(std::to_string(1990 + random() % 40) +
+                   std::to_string(101 + random() % 12).substr(1) +
+                   std::to_string(100 + random() % 32).substr(1));
+  }
+  batch::DateLookup lookup(cache_);
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& key : keys) {
+      const batch::DateData memo = lookup.Find(Key(key.c_str()).text);
+      const batch::DateData shared = cache_.Find(Key(key.c_str()).text);
+      EXPECT_EQ(memo.code, shared.code) << key;
+      EXPECT_EQ(memo.phase, shared.phase) << key;
+      EXPECT_EQ(memo.data, shared.data) << key;
+    }
+  }
 }
 
 TEST(SteeringCacheFailureTest, FailedLoadIsRememberedWithItsCode) {
