@@ -95,7 +95,7 @@ bool CsvParser::LoadBlock(std::size_t at) {
   const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
   for (std::size_t i = 0; i < kBlock; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    auto bits = [&bytes](__m128i mask) {
+    auto bits = [](__m128i mask) {
       return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(mask)));
     };
     delimiters |= bits(_mm_cmpeq_epi8(bytes, delimiter)) << i;
