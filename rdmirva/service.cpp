@@ -95,6 +95,80 @@ void SetPhaseFlags(tMVEB& eb, const tDate& booking, int32 fPhase) {
   }
 }
 
+// The zone file the C library reads when TZ is not set.
+constexpr char kDefaultZoneFile[] = "/etc/localtime";
+
+// What tzset looks at before it reads anything again: TZ, and without it
+// the zone file's identity. Trivial, so that a thread's copy needs no
+// destructor in whatever process loads the library.
+struct ZoneSeen {
+  bool tz_set = false;
+  char tz[64] = {};  // TZ when it fits; a longer one is never remembered
+  bool file_seen = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  struct timespec modified = {};
+};
+
+bool SameZone(const ZoneSeen& a, const ZoneSeen& b) {
+  if (a.tz_set != b.tz_set) return false;
+  if (a.tz_set) return std::strcmp(a.tz, b.tz) == 0;
+  return a.file_seen == b.file_seen &&
+         (!a.file_seen ||
+          (a.device == b.device && a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec));
+}
+
+// Whether the zone could be seen well enough to be remembered.
+bool SeeZone(ZoneSeen& zone) {
+  const char* tz = std::getenv("TZ");
+  zone.tz_set = tz != nullptr;
+  if (zone.tz_set) {
+    if (std::strlen(tz) >= sizeof zone.tz) return false;
+    std::strcpy(zone.tz, tz);
+    return true;
+  }
+  struct stat status;
+  zone.file_seen = stat(kDefaultZoneFile, &status) == 0;
+  if (zone.file_seen) {
+    zone.device = status.st_dev;
+    zone.inode = status.st_ino;
+    zone.modified = status.st_mtim;
+  }
+  return true;
+}
+
+// localtime_r after tzset, so that a changed TZ counts as it would for
+// localtime. tzset holds a lock of the whole process and, without TZ,
+// looks at the zone file each time: threads that stamp many dates at once
+// would queue there. So each thread remembers its last local time, which
+// stands while the second and what tzset looks at are the same.
+bool LocalTime(std::time_t time, std::tm& local) {
+  struct Remembered {
+    bool valid = false;
+    std::time_t time = 0;
+    ZoneSeen zone;
+    std::tm local = {};
+  };
+  static thread_local Remembered last;
+  ZoneSeen zone;
+  const bool seen = SeeZone(zone);
+  if (seen && last.valid && last.time == time && SameZone(last.zone, zone)) {
+    local = last.local;
+    return true;
+  }
+  last.valid = false;
+  tzset();
+  if (localtime_r(&time, &local) == nullptr) return false;
+  if (seen) {
+    last.time = time;
+    last.zone = zone;
+    last.local = local;
+    last.valid = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::time_t SystemTime() { return std::time(nullptr); }
@@ -169,9 +243,7 @@ int32 MV_StempelnUndPhasen(tMVSB* ptoMVSB, tMVEB* ptoMVEB, CalendarClock clock, 
   tSBF& SBF = ptoMVSB->SBF;
   const std::time_t lTime = (clock != nullptr ? clock : SystemTime)();
   std::tm p_sTime;
-  // tzset first, so that a changed TZ counts as it would for localtime.
-  tzset();
-  if (lTime == static_cast<std::time_t>(-1) || localtime_r(&lTime, &p_sTime) == nullptr) {
+  if (lTime == static_cast<std::time_t>(-1) || !LocalTime(lTime, p_sTime)) {
     // Without the local time there is neither stamp nor phase; a block
     // without them must not pass for complete.
     ClearRecord(*ptoMVEB);

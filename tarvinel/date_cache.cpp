@@ -54,11 +54,19 @@ DateData DateCache::Derive(const DateKey& key, std::unique_ptr<LoadedData>& load
   return DateData{code, code == Rc0000 ? loaded->phase : '\0', nullptr};
 }
 
+std::size_t DateCache::ShardOf(std::uint64_t packed) {
+  // The digits of the day and month sit in the high bytes: a multiply
+  // spreads them over the top bits.
+  constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;
+  return static_cast<std::size_t>((packed * kSpread) >> 58) % kShards;
+}
+
 DateData DateCache::Find(const DateKey& key) {
   const std::uint64_t packed = PackDateKey(key);
+  Shard& shard = shards_[ShardOf(packed)];
   {
-    const std::shared_lock<std::shared_mutex> lock(mutex_);
-    if (const auto it = dates_.find(packed); it != dates_.end()) return it->second;
+    const std::lock_guard<std::mutex> lock(shard.mutex);
+    if (const auto it = shard.dates.find(packed); it != shard.dates.end()) return it->second;
   }
   // Derived outside the lock: two threads may derive one date at once,
   // and the first to store it wins; the derivation reads only the read.
@@ -66,21 +74,25 @@ DateData DateCache::Find(const DateKey& key) {
   DateData date = Derive(key, loaded);
   if (date.code == Rc03_ZeitFehler) return date;
 
-  const std::unique_lock<std::shared_mutex> lock(mutex_);
-  if (const auto it = dates_.find(packed); it != dates_.end()) return it->second;
   if (loaded != nullptr) {
-    auto [table, inserted] = tables_.try_emplace(RateTableBytes(loaded->block));
+    TableKey table_key{0, RateTableBytes(loaded->block)};
+    table_key.hash = std::hash<std::string>{}(table_key.bytes);
+    const std::lock_guard<std::mutex> lock(tables_mutex_);
+    auto [table, inserted] = tables_.try_emplace(std::move(table_key));
     if (inserted) table->second = std::move(loaded);
     date.data = table->second.get();
   }
-  ++loads_;
-  if (dates_.size() < kMaxCachedDates) dates_.emplace(packed, date);
+  const std::lock_guard<std::mutex> lock(shard.mutex);
+  if (const auto it = shard.dates.find(packed); it != shard.dates.end()) return it->second;
+  loads_.fetch_add(1, std::memory_order_relaxed);
+  // The bound is kept loosely across shards: a few threads may pass it at once.
+  if (cached_.load(std::memory_order_relaxed) < kMaxCachedDates) {
+    shard.dates.emplace(packed, date);
+    cached_.fetch_add(1, std::memory_order_relaxed);
+  }
   return date;
 }
 
-std::size_t DateCache::loads() const {
-  const std::shared_lock<std::shared_mutex> lock(mutex_);
-  return loads_;
-}
+std::size_t DateCache::loads() const { return loads_.load(std::memory_order_relaxed); }
 
 }  // namespace tarvinel

@@ -7,11 +7,13 @@
 // between threads.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <shared_mutex>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -51,7 +53,7 @@ class DateCache {
   // for that date, the same code included. Derived on the date's first use
   // and kept (a failed derivation, the clock without a local time, is not
   // kept). Later changes to the file are not seen. Safe to call from
-  // several threads; a known date takes a shared lock only. A new date
+  // several threads; a known date takes the lock of its shard only. A new date
   // allocates its entry and, for a rate table not met yet, one LoadedData.
   // The data stay valid and unchanged as long as the cache.
   DateData Find(const DateKey& key);
@@ -89,12 +91,32 @@ class DateCache {
   FileIdentity identity_;
   bool trusted_ = false;
 
-  mutable std::shared_mutex mutex_;
-  std::unordered_map<std::uint64_t, DateData> dates_;
+  // The dates in shards by key, each with its own lock: threads that meet
+  // many new dates at once (a batch run's converters at their start) seldom
+  // wait for one another.
+  static constexpr std::size_t kShards = 64;
+  struct Shard {
+    mutable std::mutex mutex;
+    std::unordered_map<std::uint64_t, DateData> dates;
+  };
+  static std::size_t ShardOf(std::uint64_t packed);
+  std::array<Shard, kShards> shards_;
+  std::atomic<std::size_t> cached_{0};
+  std::atomic<std::size_t> loads_{0};
+
   // Dates with the same rate table share one copy: the conversion reads
   // only the rate table of the loaded data, the phase is kept per date.
-  std::unordered_map<std::string, std::unique_ptr<LoadedData>> tables_;
-  std::size_t loads_ = 0;
+  // Keyed by the table's bytes with their hash, taken before the lock.
+  struct TableKey {
+    std::size_t hash;
+    std::string bytes;
+    bool operator==(const TableKey& other) const { return bytes == other.bytes; }
+  };
+  struct TableHash {
+    std::size_t operator()(const TableKey& key) const { return key.hash; }
+  };
+  std::mutex tables_mutex_;
+  std::unordered_map<TableKey, std::unique_ptr<LoadedData>, TableHash> tables_;
 };
 
 // The eight key bytes as one number.
