@@ -51,12 +51,9 @@ struct Job {
   ChunkResult result;
   bool done = false;
 
+  // Ready for the next chunk; the result is cleared by the converter.
   void Reuse() {
     chunk.bytes.clear();
-    result.output.clear();
-    result.errors.clear();
-    result.summary = Summary{};
-    result.error.reset();
     done = false;
   }
 };
@@ -66,82 +63,17 @@ std::size_t HeldBytes(const Job& job) {
   return job.chunk.bytes.capacity() + job.result.output.capacity();
 }
 
+// On the converter's thread: the previous chunk's result, its summary's
+// many small buffers among it, is cleared there, not on the thread that
+// reads or writes for all.
 void Convert(RunContext& run, RowConverter& rows, Job& job) {
+  job.result.output.clear();
+  job.result.errors.clear();
+  job.result.summary = Summary{};
+  job.result.error.reset();
   ConvertChunk(job.chunk.bytes, job.chunk.first_line, run.plan.width, run.format.delimiter, rows,
                job.result, run.keep_errors);
 }
-
-// Converter threads taking jobs in the order they come.
-class WorkerPool {
- public:
-  WorkerPool(RunContext& run, unsigned threads) : run_(run) {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
-  }
-  ~WorkerPool() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    work_ready_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-
-  void Submit(Job& job) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      queue_.push_back(&job);
-      bytes_ += HeldBytes(job);
-    }
-    work_ready_.notify_one();
-  }
-
-  void WaitFor(const Job& job) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_done_.wait(lock, [&job] { return job.done; });
-  }
-
-  // The job is written and leaves the pool.
-  void Release(const Job& job) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    bytes_ -= HeldBytes(job);
-  }
-
-  // What the jobs submitted and not yet released hold.
-  std::size_t bytes() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return bytes_;
-  }
-
- private:
-  void Work() {
-    RowConverter rows(run_.plan, run_.format, run_.cache, run_.today);
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      // Queued jobs are finished even when stopping: their owner waits.
-      if (queue_.empty()) return;
-      Job* job = queue_.front();
-      queue_.pop_front();
-      const std::size_t before = HeldBytes(*job);
-      lock.unlock();
-      Convert(run_, rows, *job);
-      lock.lock();
-      bytes_ += HeldBytes(*job);
-      bytes_ -= before;
-      job->done = true;
-      job_done_.notify_all();
-    }
-  }
-
-  RunContext& run_;
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
-  std::condition_variable job_done_;
-  std::deque<Job*> queue_;
-  std::size_t bytes_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
 
 // Writes finished jobs in input order and keeps the summary.
 class OrderedWriter {
@@ -149,7 +81,7 @@ class OrderedWriter {
   OrderedWriter(ByteSink& output, const BatchOptions& options, BatchOutcome& outcome)
       : output_(output), options_(options), outcome_(outcome) {}
 
-  // False when the run stops at this job.
+  // Writes the job's rows; false when the run stops at this job.
   bool Write(const Job& job) {
     if (job.result.error) {
       outcome_.error = FromCsv(*job.result.error);
@@ -163,9 +95,13 @@ class OrderedWriter {
       outcome_.error = BatchError{0, "cannot write the failed rows: " + options_.errors->error()};
       return false;
     }
+    return true;
+  }
+
+  // Adds a written job to the summary, in input order, and reports it.
+  void Account(const Job& job) {
     outcome_.summary.Merge(job.result.summary);
     if (options_.progress) options_.progress(outcome_.summary.rows_read, job.chunk.end_offset);
-    return true;
   }
 
  private:
@@ -287,64 +223,214 @@ void RunOnCallerThread(ChunkReader& reader, Job& first, RunContext& run, Ordered
   for (;;) {
     Convert(run, rows, job);
     if (!writer.Write(job)) return;
+    writer.Account(job);
     job.Reuse();
     if (!reader.Next(job.chunk)) return;
   }
 }
 
+// Three stages, so that no thread does more than a share of the serial
+// work: the caller's thread reads the chunks, the converters convert them
+// in any order, and a writer thread writes them in input order; the
+// caller then adds them to the summary, in the same order, and reports
+// progress. The writer is one thread, not positional writes of the
+// converters: writes to one file pass the file's lock in the kernel one at
+// a time whoever makes them, and a converter waiting there converts
+// nothing.
+//
 // Memory stays bounded by bytes, whatever the threads: a chunk is read
 // only while the jobs in flight and the spare ones hold less than
 // max_bytes_in_flight (and are fewer than kChunksInFlightPerJob per
 // thread), and a written job is kept as a spare only within that bound.
 // Beyond it a run holds one more chunk and, per thread, the record it
 // converts.
-void RunOnWorkers(ChunkReader& reader, std::unique_ptr<Job> first, RunContext& run,
-                  OrderedWriter& writer, unsigned jobs, std::size_t max_bytes_in_flight) {
-  // Jobs read and not yet written, oldest first. The pool goes first: its
-  // destructor finishes the jobs it still holds before they are freed.
-  std::deque<std::unique_ptr<Job>> in_flight;
-  // Written jobs, to be used again; with the ones in flight never more than the limit.
-  std::vector<std::unique_ptr<Job>> spare;
-  std::size_t spare_bytes = 0;
-  WorkerPool pool(run, jobs);
-  const std::size_t limit = std::size_t{kChunksInFlightPerJob} * jobs;
-  bool reading = true;
-  auto submit = [&](std::unique_ptr<Job> job) {
-    pool.Submit(*job);
-    in_flight.push_back(std::move(job));
+class Pipeline {
+ public:
+  Pipeline(RunContext& run, OrderedWriter& writer, const BatchOptions& options)
+      : run_(run),
+        writer_(writer),
+        options_(options),
+        limit_(std::size_t{kChunksInFlightPerJob} * options.jobs) {}
+
+  // Converts the first chunk and every one the reader gives after it.
+  void Run(ChunkReader& reader, std::unique_ptr<Job> first) {
+    // The threads are joined before the jobs they may touch are freed,
+    // however Feed ends.
+    const Threads threads(*this, options_.jobs);
+    Feed(reader, std::move(first));
+  }
+
+ private:
+  // The converters and the writer, told to end and joined at the end.
+  class Threads {
+   public:
+    Threads(Pipeline& pipeline, unsigned converters) : pipeline_(pipeline) {
+      threads_.emplace_back([this] { pipeline_.Write(); });
+      for (unsigned i = 0; i < converters; ++i) {
+        threads_.emplace_back([this] { pipeline_.Work(); });
+      }
+    }
+    ~Threads() {
+      pipeline_.Stop();
+      for (std::thread& thread : threads_) thread.join();
+    }
+    Threads(const Threads&) = delete;
+    Threads& operator=(const Threads&) = delete;
+
+   private:
+    Pipeline& pipeline_;
+    std::vector<std::thread> threads_;
   };
+
   // Room for another chunk; one is always in flight while the input lasts.
-  auto room = [&] {
-    return in_flight.empty() ||
-           (in_flight.size() < limit && pool.bytes() + spare_bytes < max_bytes_in_flight);
-  };
-  submit(std::move(first));
-  for (;;) {
-    while (reading && room()) {
+  bool Room() const {
+    const std::size_t jobs = in_flight_.size() + written_.size();
+    return jobs == 0 || (jobs < limit_ && held_ < options_.max_bytes_in_flight);
+  }
+
+  void Submit(std::unique_ptr<Job> job) {
+    held_ += HeldBytes(*job);
+    queue_.push_back(job.get());
+    in_flight_.push_back(std::move(job));
+    work_ready_.notify_one();
+  }
+
+  // The caller's part: chunks read while there is room, until the input
+  // ends or the writer stops, and the written ones accounted for.
+  void Feed(ChunkReader& reader, std::unique_ptr<Job> first) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    Submit(std::move(first));
+    bool reading = true;
+    for (;;) {
+      room_.wait(lock, [this, reading] {
+        return !written_.empty() || stopped_ || (reading ? Room() : in_flight_.empty());
+      });
+      if (!written_.empty()) {
+        Account(lock);
+        continue;
+      }
+      if (stopped_ || !reading) return;
       std::unique_ptr<Job> job;
-      if (spare.empty()) {
+      if (spare_.empty()) {
         job = std::make_unique<Job>();
       } else {
-        job = std::move(spare.back());
-        spare.pop_back();
-        spare_bytes -= HeldBytes(*job);
+        job = std::move(spare_.back());
+        spare_.pop_back();
+        held_ -= HeldBytes(*job);
       }
+      lock.unlock();
       reading = reader.Next(job->chunk);
-      if (reading) submit(std::move(job));
-    }
-    if (in_flight.empty()) return;
-    pool.WaitFor(*in_flight.front());
-    if (!writer.Write(*in_flight.front())) return;
-    std::unique_ptr<Job> written = std::move(in_flight.front());
-    in_flight.pop_front();
-    pool.Release(*written);
-    written->Reuse();
-    if (pool.bytes() + spare_bytes + HeldBytes(*written) < max_bytes_in_flight) {
-      spare_bytes += HeldBytes(*written);
-      spare.push_back(std::move(written));
+      if (!reading) job.reset();
+      lock.lock();
+      if (reading) {
+        Submit(std::move(job));
+      } else {
+        // The writer finishes what is in flight.
+        reading_done_ = true;
+        job_done_.notify_one();
+      }
     }
   }
-}
+
+  // The written jobs into the summary, in input order; each is then kept
+  // as a spare within the bound, or freed.
+  void Account(std::unique_lock<std::mutex>& lock) {
+    std::deque<std::unique_ptr<Job>> written;
+    written.swap(written_);
+    lock.unlock();
+    for (std::unique_ptr<Job>& job : written) {
+      writer_.Account(*job);
+      job->Reuse();
+    }
+    lock.lock();
+    for (std::unique_ptr<Job>& job : written) {
+      if (held_ < options_.max_bytes_in_flight) {
+        spare_.push_back(std::move(job));
+      } else {
+        held_ -= HeldBytes(*job);
+      }
+    }
+    lock.unlock();
+    written.clear();  // the jobs not kept, freed outside the lock
+    lock.lock();
+  }
+
+  void Work() {
+    RowConverter rows(run_.plan, run_.format, run_.cache, run_.today);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      Job* job = queue_.front();
+      queue_.pop_front();
+      const std::size_t before = HeldBytes(*job);
+      // After a stop nothing more is written: what is queued stays as read.
+      if (!stopped_) {
+        lock.unlock();
+        Convert(run_, rows, *job);
+        lock.lock();
+      }
+      held_ += HeldBytes(*job);
+      held_ -= before;
+      job->done = true;
+      if (job == in_flight_.front().get()) job_done_.notify_one();
+    }
+  }
+
+  // The writer's part: the oldest job once it is converted, until the
+  // input has ended and everything is written, or a job stops the run.
+  void Write() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      job_done_.wait(lock, [this] {
+        return stopping_ || (!in_flight_.empty() && in_flight_.front()->done) ||
+               (reading_done_ && in_flight_.empty());
+      });
+      if (stopping_ || in_flight_.empty()) break;
+      Job& job = *in_flight_.front();
+      lock.unlock();
+      const bool written = writer_.Write(job);
+      lock.lock();
+      if (!written) break;
+      written_.push_back(std::move(in_flight_.front()));
+      in_flight_.pop_front();
+      room_.notify_one();
+    }
+    stopped_ = true;
+    room_.notify_one();
+  }
+
+  void Stop() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    work_ready_.notify_all();
+    job_done_.notify_all();
+  }
+
+  RunContext& run_;
+  OrderedWriter& writer_;
+  const BatchOptions& options_;
+  const std::size_t limit_;
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;  // for the converters
+  std::condition_variable job_done_;    // for the writer
+  std::condition_variable room_;        // for the caller
+  // Jobs read and not yet written, oldest first; those no converter has
+  // taken yet, in the same order; those written and not yet accounted for.
+  std::deque<std::unique_ptr<Job>> in_flight_;
+  std::deque<Job*> queue_;
+  std::deque<std::unique_ptr<Job>> written_;
+  // Accounted jobs, to be used again.
+  std::vector<std::unique_ptr<Job>> spare_;
+  // What the jobs in flight, written and spare hold.
+  std::size_t held_ = 0;
+  bool reading_done_ = false;
+  bool stopped_ = false;   // the writer has ended: at the end, or at a job that stops the run
+  bool stopping_ = false;  // the threads are told to end
+};
 
 }  // namespace
 
@@ -411,7 +497,7 @@ void RunRecords(ByteSource& input, ByteSink& output, const BatchOptions& options
   if (options.jobs <= 1) {
     RunOnCallerThread(reader, *first, run, writer);
   } else {
-    RunOnWorkers(reader, std::move(first), run, writer, options.jobs, options.max_bytes_in_flight);
+    Pipeline(run, writer, options).Run(reader, std::move(first));
   }
   // A read error ends the chunks early; the rows before it are written.
   if (!outcome.error && reader.error()) outcome.error = FromCsv(*reader.error());

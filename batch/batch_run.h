@@ -41,10 +41,11 @@ struct BatchOptions {
   // none when null.
   ByteSink* errors = nullptr;
   ColumnChoices columns;
-  // Threads that convert; 1 converts on the caller's thread. Chunks in
-  // flight, read but not yet written, are at most twice as many, and hold
-  // at most max_bytes_in_flight (input before conversion, output after)
-  // when the next is read.
+  // Threads that convert; 1 converts on the caller's thread, more read on
+  // it and write on one more thread. Chunks in flight, read but not yet
+  // written, are at most twice as many, and hold at most
+  // max_bytes_in_flight (input before conversion, output after) when the
+  // next is read.
   unsigned jobs = 1;
   std::size_t chunk_bytes = kDefaultChunkBytes;
   std::size_t max_record_bytes = kDefaultMaxRecordBytes;
@@ -53,7 +54,8 @@ struct BatchOptions {
   ConversionPath path = ConversionPath::kDouble;
   // The steering-data file every row's date is loaded from.
   std::string steering_file;
-  // Called after each chunk written, with the rows and the input bytes done.
+  // Called on the caller's thread after each chunk written, in input
+  // order, with the rows and the input bytes done.
   std::function<void(std::uint64_t rows, std::uint64_t bytes)> progress;
 };
 

@@ -6,6 +6,8 @@ namespace batch {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A new buffer holds an eighth of a block more, for the records carried over.
+constexpr std::size_t kCarryRoomShare = 8;
 
 }  // namespace
 
@@ -33,6 +35,11 @@ bool ChunkReader::Next(Chunk& chunk) {
   // The chunk's own buffer is filled, so that a chunk used again keeps the
   // memory it has.
   std::string& buffer = chunk.bytes;
+  // Room for the carry and a block at once, with some to spare for the
+  // next carries: a buffer that grows by doubling would take new pages.
+  if (buffer.capacity() < carry_.size() + chunk_bytes_) {
+    buffer.reserve(carry_.size() + chunk_bytes_ + chunk_bytes_ / kCarryRoomShare);
+  }
   buffer.assign(carry_);
   carry_.clear();
 

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "batch/summary_report.h"
 #include "tests/batch/euro_ledger.h"
@@ -325,6 +328,115 @@ TEST_F(BatchRunTest, ProgressIsReportedPerChunkUpToTheWholeInput) {
     EXPECT_GT(calls, 10);
     EXPECT_EQ(last_rows, 200u);
     EXPECT_EQ(last_bytes, ledger.size());
+  }
+}
+
+// Progress comes on the caller's thread, chunk by chunk in input order,
+// whichever thread wrote the chunk.
+TEST_F(BatchRunTest, ProgressComesOnTheCallersThread) {
+  const std::string ledger = MixedLedger(300);
+  for (unsigned jobs : {1u, 2u, 8u}) {
+    batch::BatchOptions options;
+    options.jobs = jobs;
+    options.chunk_bytes = 128;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::uint64_t> bytes;
+    bool elsewhere = false;
+    options.progress = [&](std::uint64_t, std::uint64_t done) {
+      elsewhere = elsewhere || std::this_thread::get_id() != caller;
+      bytes.push_back(done);
+    };
+    const auto result = RunLedger(ledger, options);
+    ASSERT_FALSE(result.outcome.error);
+    EXPECT_FALSE(elsewhere) << jobs << " jobs";
+    EXPECT_TRUE(std::is_sorted(bytes.begin(), bytes.end())) << jobs << " jobs";
+    EXPECT_GT(bytes.size(), ledger.size() / 256) << jobs << " jobs";
+  }
+}
+
+// Hands out its text in small pieces, then fails.
+class FailingSource : public batch::ByteSource {
+ public:
+  FailingSource(std::string text, std::size_t fail_at)
+      : text_(std::move(text)), fail_at_(fail_at) {}
+  std::ptrdiff_t Read(char* data, std::size_t size) override {
+    if (position_ >= fail_at_) return -1;
+    const std::size_t n =
+        text_.copy(data, std::min<std::size_t>({size, 50, fail_at_ - position_}), position_);
+    position_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  std::string error() const override { return "device gone"; }
+
+ private:
+  std::string text_;
+  std::size_t fail_at_;
+  std::size_t position_ = 0;
+};
+
+// Takes its first bytes, then fails.
+class FailingSink : public batch::ByteSink {
+ public:
+  explicit FailingSink(std::size_t room) : room_(room) {}
+  bool Write(std::string_view bytes) override {
+    if (bytes.size() > room_ - std::min(room_, bytes_.size())) return false;
+    bytes_.append(bytes);
+    return true;
+  }
+  std::string error() const override { return "disk full"; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::size_t room_;
+  std::string bytes_;
+};
+
+// A read or write that fails halfway ends the run with its error at every
+// number of threads, after the same whole rows: those before it.
+TEST_F(BatchRunTest, FailedReadOrWriteEndsTheRunAfterTheRowsBefore) {
+  const std::string ledger = MixedLedger(400);
+  const auto reference = RunLedger(ledger);
+  ASSERT_FALSE(reference.outcome.error);
+  struct Case {
+    const char* what;
+    bool read;  // else the write fails
+    std::size_t at;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"read", true, ledger.size() / 2, "cannot read the input: device gone"},
+      {"read at once", true, 0, "cannot read the input: device gone"},
+      {"write", false, reference.output.size() / 3, "cannot write the output: disk full"},
+      {"write of the header", false, 10, "cannot write the output: disk full"},
+  };
+  for (const Case& c : cases) {
+    std::string first_output;
+    for (unsigned jobs : {1u, 2u, 8u}) {
+      batch::BatchOptions options;
+      options.steering_file = file_.path();
+      options.jobs = jobs;
+      options.chunk_bytes = 200;
+      FailingSource failing_source(ledger, c.at);
+      batch::StringSource source(ledger);
+      FailingSink failing_sink(c.at);
+      batch::StringSink sink;
+      batch::ByteSource& input = c.read ? static_cast<batch::ByteSource&>(failing_source) : source;
+      batch::ByteSink& output = c.read ? static_cast<batch::ByteSink&>(sink) : failing_sink;
+      const batch::BatchOutcome outcome = batch::RunBatch(input, output, options);
+      const std::string& written = c.read ? sink.bytes() : failing_sink.bytes();
+      ASSERT_TRUE(outcome.error) << c.what << ", " << jobs << " jobs";
+      EXPECT_EQ(outcome.error->message, c.message) << c.what << ", " << jobs << " jobs";
+      EXPECT_EQ(outcome.error->line, 0) << c.what;
+      EXPECT_TRUE(reference.output.starts_with(written)) << c.what << ", " << jobs << " jobs";
+      if (jobs == 1) {
+        first_output = written;
+      } else {
+        EXPECT_EQ(written, first_output) << c.what << ", " << jobs << " jobs";
+      }
+    }
+    if (c.at > 100) {
+      EXPECT_GT(first_output.size(), c.at / 4) << c.what;  // the rows before were written
+    }
   }
 }
 
