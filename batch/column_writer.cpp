@@ -49,6 +49,11 @@ bool ColumnWriter::Conversion(const exact::Decimal& value, char (&digits)[kDecim
   return true;
 }
 
+void ColumnWriter::Units(bool negative, std::uint64_t units, int32 decimals) {
+  char* p = Room<kPlainUnitsRoom>();
+  used_ += static_cast<std::size_t>(WriteUnitsPlain(negative, units, decimals, p, decimal_) - p);
+}
+
 void ColumnWriter::Code(int32 code) {
   char* p = Room<kCodeRoom>();
   used_ += static_cast<std::size_t>(std::to_chars(p, p + kCodeRoom, code).ptr - p);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ class ColumnWriter {
   // points into digits.
   bool Conversion(const exact::Decimal& value, char (&digits)[kDecimalDigitsRoom],
                   DecimalParts& parts);
+  // The same for (-1 if negative) x units x 10^-decimals, 0 <= decimals <= 18
+  // (WriteUnitsPlain).
+  void Units(bool negative, std::uint64_t units, int32 decimals);
   void Code(int32 code);
 
   // Sends the columns written so far to the output.

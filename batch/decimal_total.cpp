@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <charconv>
 #include <iterator>
 
 namespace batch {
@@ -109,7 +110,7 @@ void DecimalTotal::AddShifted(Limbs& sum, const DecimalParts& number, int32 shif
   AddAt(sum, pending_limb, pending);
 }
 
-void DecimalTotal::Add(const DecimalParts& number) {
+void DecimalTotal::AddParts(const DecimalParts& number) {
   const int64 scale = static_cast<int64>(number.fraction.size()) - number.exponent;
   // Most terms have few digits: their value in a word, leading zeros and all.
   if (number.integer.size() + number.fraction.size() <= kWordDigits) {
@@ -122,13 +123,7 @@ void DecimalTotal::Add(const DecimalParts& number) {
     if (value != 0) {
       if (scale > scale_) Rescale(static_cast<int32>(scale));
       if (scale == scale_) {
-        if (number.negative) value = -value;
-        int64 sum;
-        if (__builtin_add_overflow(pending_, value, &sum)) {
-          Flush();
-          sum = value;
-        }
-        pending_ = sum;
+        AddPending(number.negative ? -value : value);
         return;
       }
     }
@@ -144,6 +139,33 @@ void DecimalTotal::Add(const DecimalParts& number) {
   // of a double never needs more than a few hundred of either.
   if (scale > scale_) Rescale(static_cast<int32>(scale));
   AddShifted(number.negative ? negative_ : positive_, number, static_cast<int32>(scale_ - scale));
+}
+
+void DecimalTotal::AddScaled(int64 units, int32 scale) {
+  assert(units > -kWordPowersOfTen[18] && units < kWordPowersOfTen[18]);
+  assert(scale >= 0 && scale <= static_cast<int32>(kMaxNumberTextLength));
+  if (units == 0) {
+    // A zero only brings its decimals, as its text would.
+    if (scale > scale_) Rescale(scale);
+    return;
+  }
+  if (scale > scale_) Rescale(scale);
+  const int32 shift = scale_ - scale;
+  int64 scaled;
+  if (shift < static_cast<int32>(std::size(kWordPowersOfTen)) &&
+      !__builtin_mul_overflow(units, kWordPowersOfTen[shift], &scaled)) {
+    AddPending(scaled);
+    return;
+  }
+  // Coarser than the sum by more than a word: through its digits.
+  char digits[20];
+  const auto magnitude = static_cast<std::uint64_t>(units < 0 ? -units : units);
+  char* const end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  DecimalParts number;
+  number.negative = units < 0;
+  number.integer = std::string_view(digits, static_cast<std::size_t>(end - digits));
+  number.exponent = -scale;
+  AddParts(number);
 }
 
 void DecimalTotal::Flush() {

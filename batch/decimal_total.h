@@ -16,7 +16,25 @@ class DecimalTotal {
  public:
   // Adds the number. A zero counts with its decimals only when it has at
   // most kMaxNumberTextLength of them ("0e-99999" adds nothing).
-  void Add(const DecimalParts& number);
+  void Add(const DecimalParts& number) {
+    // Most terms have their digits in a word at the scale of the sum.
+    if (number.has_significand &&
+        static_cast<int64>(number.fraction.size()) - number.exponent == scale_) {
+      const auto value = static_cast<int64>(number.significand);
+      AddPending(number.negative ? -value : value);
+      return;
+    }
+    AddParts(number);
+  }
+  // Adds units x 10^-scale, |units| < 10^18, 0 <= scale <= kMaxNumberTextLength:
+  // the same as adding its plain decimal text.
+  void AddUnits(int64 units, int32 scale) {
+    if (scale == scale_) {
+      AddPending(units);
+      return;
+    }
+    AddScaled(units, scale);
+  }
   void Add(const DecimalTotal& other);
 
   // The sum as a plain decimal with as many decimals as the most precise
@@ -31,6 +49,16 @@ class DecimalTotal {
   // additions never borrow; ToString takes their difference.
   using Limbs = std::vector<uint32>;
 
+  void AddParts(const DecimalParts& number);
+  void AddScaled(int64 units, int32 scale);
+  void AddPending(int64 value) {
+    int64 sum;
+    if (__builtin_add_overflow(pending_, value, &sum)) {
+      Flush();
+      sum = value;
+    }
+    pending_ = sum;
+  }
   void Rescale(int32 scale);
   static void AddShifted(Limbs& sum, const DecimalParts& number, int32 shift);
   // Moves pending_ into the limbs.

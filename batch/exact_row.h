@@ -2,11 +2,15 @@
 // values, instead of the double path (--exact) or beside it (--audit).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
+#include "batch/key_table.h"
+#include "batch/number_text.h"
 #include "exact/decimal.h"
+#include "exact/exact_conversion.h"
 #include "exact/exact_rates.h"
 #include "exact/output_texts.h"
 #include "rdmirva/row_codes.h"
@@ -75,6 +79,19 @@ class ExactRowConverter {
   // The rate table of loaded data, prepared on first use.
   const exact::ExactRates& RatesOf(const tarvinel::LoadedData& data);
 
+  // The plan of a conversion from `from` to `to` on loaded data, prepared
+  // on the first row of the three; pair is their PairKey. Valid until the
+  // next call.
+  const exact::ConversionPlan& PlanOf(const tarvinel::LoadedData& data, std::uint64_t pair,
+                                      const char* from, const char* to);
+
+  // The row on word arithmetic (exact::ConvertOnWords), the market-rate
+  // texts refused as Convert refuses them: true with the results Convert
+  // gives at code 0, or false when the row is one for Convert.
+  bool ConvertOnWords(const exact::ConversionPlan& plan, const DecimalParts& amount,
+                      std::string_view rate_from, std::string_view rate_to,
+                      exact::WordResult& out) const;
+
  private:
   // The row's values and the rate table of its data; the row code of a
   // text that is refused, else 0.
@@ -85,12 +102,21 @@ class ExactRowConverter {
   int32 Prepare(const tarvinel::LoadedData& data, const text::NumberParts& amount,
                 std::string_view rate_from, std::string_view rate_to, Inputs& inputs);
 
+  // The index of the data's rate table in rates_, prepared on first use.
+  std::uint32_t TableOf(const tarvinel::LoadedData& data);
+
   exact::Rounding rounding_;
-  // Loaded data stay at their address for the whole run (SteeringCache).
-  std::unordered_map<const tarvinel::LoadedData*, std::unique_ptr<exact::ExactRates>> rates_;
-  // Those of the row before, which the next row mostly shares.
+  // Loaded data stay at their address for the whole run (SteeringCache):
+  // their rate tables by address.
+  KeyTable<std::uint32_t> table_index_;
+  std::vector<std::unique_ptr<exact::ExactRates>> rates_;
+  // Those of the row before, which the next row often shares.
   const tarvinel::LoadedData* last_data_ = nullptr;
-  const exact::ExactRates* last_rates_ = nullptr;
+  std::uint32_t last_table_ = 0;
+  // The plans by table index (above the 48 bits of the pair) and pair.
+  KeyTable<std::uint32_t> plan_index_;
+  std::vector<exact::ConversionPlan> plans_;
+  exact::ConversionPlan unkept_plan_;  // of a table beyond the indices of plan_index_
 };
 
 }  // namespace batch

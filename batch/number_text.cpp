@@ -1,12 +1,15 @@
 #include "batch/number_text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <iterator>
 #include <system_error>
 
 #include "exact/output_texts.h"
+#include "tarvinel/decimal_text.h"
 #include "text/digits.h"
 #include "text/plain_decimal.h"
 
@@ -103,6 +106,114 @@ char* WriteDecimalPlain(const exact::Decimal& value, char (&digits)[kDecimalDigi
     parts.has_significand = true;
   }
   return text::WritePlainDecimal(out, parts, decimal);
+}
+
+namespace {
+
+constexpr std::uint64_t kEightDigits = 100000000;
+
+// The eight digits of v < 10^8, leading zeros and all, as the bytes of a
+// word, the first digit in the lowest byte, each 0 to 9 (not yet ASCII):
+// v split in halves of four digits, those in pairs, those in digits, each
+// split for all lanes at once by a multiplication and a shift that divide
+// exactly in the lanes' range.
+std::uint64_t EightDigitLanes(std::uint64_t v) {
+  constexpr std::uint64_t kTwoLanes = 0x7Full << 32 | 0x7Full;
+  constexpr std::uint64_t kFourLanes = 0x000F000F000F000Full;
+  const std::uint64_t high = (v * 109951163u) >> 40;  // v / 10^4
+  const std::uint64_t halves = (v << 32) - high * ((10000ull << 32) - 1);
+  const std::uint64_t hundreds = ((halves * 10486u) >> 20) & kTwoLanes;  // each lane / 100
+  const std::uint64_t pairs = (halves << 16) - hundreds * ((100ull << 16) - 1);
+  const std::uint64_t tens = ((pairs * 103u) >> 10) & kFourLanes;  // each lane / 10
+  return (pairs << 8) - tens * ((10ull << 8) - 1);
+}
+
+constexpr std::uint64_t kAsciiZeros = 0x3030303030303030u;
+
+// The eight bytes of a word at out, the lowest first.
+void StoreBytes(std::uint64_t bytes, char* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &bytes, sizeof bytes);
+  } else {
+    for (std::size_t i = 0; i < sizeof bytes; ++i) out[i] = static_cast<char>(bytes >> (8 * i));
+  }
+}
+
+// Writes the eight digits of v < 10^8 at out.
+void WriteEightDigits(std::uint64_t v, char* out) {
+  StoreBytes(EightDigitLanes(v) + kAsciiZeros, out);
+}
+
+// Writes the digits of v < 10^8 without leading zeros ("0" for 0) and
+// returns their end; eight bytes at out are written whatever the count.
+char* WriteShortDigits(std::uint64_t v, char* out) {
+  const std::uint64_t lanes = EightDigitLanes(v);
+  // The leading zeros are the empty low bytes; the digits move down over them.
+  const int zeros = lanes == 0 ? 7 : std::countr_zero(lanes) / 8;
+  StoreBytes((lanes + kAsciiZeros) >> (8 * zeros), out);
+  return out + 8 - zeros;
+}
+
+// The digits of v without leading zeros; up to seven bytes behind them
+// are written too.
+char* WriteUnitDigits(std::uint64_t v, char* out) {
+  if (v < kEightDigits) return WriteShortDigits(v, out);
+  if (v < kEightDigits * kEightDigits) {
+    char* const end = WriteShortDigits(v / kEightDigits, out);
+    WriteEightDigits(v % kEightDigits, end);
+    return end + 8;
+  }
+  return tarvinel::WriteDigits(v, out);
+}
+
+// v < 10^width as exactly width digits.
+void WriteFixedDigits(std::uint64_t v, int32 width, char* out) {
+  for (char* p = out + width; p > out; v /= 10) *--p = static_cast<char>('0' + v % 10);
+}
+
+}  // namespace
+
+char* WriteUnitsPlain(bool negative, std::uint64_t units, int32 decimals, char* out, char decimal) {
+  assert(decimals >= 0 && decimals <= 18);
+  *out = '-';
+  out += negative ? 1 : 0;
+  switch (decimals) {
+    case 0:
+      return WriteUnitDigits(units, out);
+    case 2: {
+      // Amounts in hundredths: the whole units, the point and one pair.
+      char* const point = WriteUnitDigits(units / 100, out);
+      *point = decimal;
+      const auto cents = static_cast<unsigned>(units % 100);
+      point[1] = static_cast<char>('0' + cents / 10);
+      point[2] = static_cast<char>('0' + cents % 10);
+      return point + 3;
+    }
+    case exact::kKeptDecimals: {
+      // Cut-off parts in units of 10^-10: two decimals, then eight.
+      constexpr auto kUnit = static_cast<std::uint64_t>(exact::kPowersOfTen[exact::kKeptDecimals]);
+      char* point = out;
+      if (units < kUnit) {
+        *point++ = '0';  // as every cut-off part
+      } else {
+        point = WriteUnitDigits(units / kUnit, out);
+      }
+      *point = decimal;
+      const std::uint64_t fraction = units % kUnit;
+      const auto first = static_cast<unsigned>(fraction / kEightDigits);
+      point[1] = static_cast<char>('0' + first / 10);
+      point[2] = static_cast<char>('0' + first % 10);
+      WriteEightDigits(fraction % kEightDigits, point + 3);
+      return point + 11;
+    }
+    default:
+      break;
+  }
+  const auto unit = static_cast<std::uint64_t>(exact::Pow10(decimals));
+  char* const point = tarvinel::WriteDigits(units / unit, out);
+  *point = decimal;
+  WriteFixedDigits(units % unit, decimals, point + 1);
+  return point + 1 + decimals;
 }
 
 namespace {

@@ -68,4 +68,11 @@ inline constexpr std::size_t kDecimalDigitsRoom = 40;
 char* WriteDecimalPlain(const exact::Decimal& value, char (&digits)[kDecimalDigitsRoom], char* out,
                         DecimalParts& parts, char decimal = '.');
 
+// The same for (-1 if negative) x units x 10^-decimals, 0 <= decimals <= 18:
+// what WriteDecimalPlain writes for that decimal. out has room for
+// kPlainUnitsRoom bytes, which it may write beyond the end it returns.
+inline constexpr std::size_t kPlainUnitsRoom = 1 + 20 + 1 + 18 + 8;
+char* WriteUnitsPlain(bool negative, std::uint64_t units, int32 decimals, char* out,
+                      char decimal = '.');
+
 }  // namespace batch

@@ -90,6 +90,8 @@ void RowConverter::AppendErrorRow(const CsvRecord& record, int32 code, std::stri
 }
 
 void RowConverter::Run(const RowRequest& request, RowResult& row) {
+  row.pair = PairKey(request.from, request.to);
+  if (format_.path != ConversionPath::kExact) row.ClearTexts();
   row.code = request.code;
   if (row.code != Rc0000) return;
   const DateData date = dates_.Find(request.date);
@@ -100,14 +102,15 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   row.phase = date.phase;
   row.data = date.data;
   const bool exact_first = IsExactFirst(format_.path);
-  const int16 selection = exact::SelectionOf(exact_.RatesOf(*date.data), request.from, request.to);
+  const exact::ConversionPlan& plan = exact_.PlanOf(*date.data, row.pair, request.from, request.to);
+  const int16 selection = plan.selection;
   if ((UsesRateFrom(selection) &&
        Unusable(request.rate_from, request.rate_from_huge, exact_first)) ||
       (UsesRateTo(selection) && Unusable(request.rate_to, request.rate_to_huge, exact_first))) {
     row.code = kRateNotUsable;
     return;
   }
-  row.fixed_rates = !UsesRateFrom(selection) && !UsesRateTo(selection);
+  row.fixed_rates = plan.fixed_rates;
   auto convert_exact = [&](char(&amount)[tarvinel::kOutputTextSize],
                            char(&round_diff)[tarvinel::kOutputTextSize]) {
     return exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
@@ -132,11 +135,18 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
     return code;
   };
   if (format_.path == ConversionPath::kExact) {
-    // The exact results alone stay decimals, written without a text between.
-    row.code = exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
-                              request.rate_from_text, request.rate_to_text, row.amount_value,
-                              row.round_diff_value);
-    row.as_values = true;
+    // The exact results alone stay numbers, written without a text between:
+    // words where they hold the row, else decimals.
+    if (exact_.ConvertOnWords(plan, request.amount.parts, request.rate_from_text,
+                              request.rate_to_text, row.words)) {
+      row.code = Rc0000;
+      row.on_words = true;
+    } else {
+      row.code = exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
+                                request.rate_from_text, request.rate_to_text, row.amount_value,
+                                row.round_diff_value);
+      row.as_values = true;
+    }
   } else {
     row.code = exact_first ? convert_exact(row.amount, row.round_diff)
                            : convert_double(row.amount, row.round_diff);
@@ -149,6 +159,12 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   }
   row.converted = row.code == Rc0000;
   row.diff = !IsTextRefusal(row.code);
+}
+
+PairTotals& RowConverter::TotalsOf(std::uint64_t pair) {
+  if (const std::uint32_t* index = pair_index_.Find(pair)) return pair_totals_[*index].second;
+  pair_index_.Insert(pair, static_cast<std::uint32_t>(pair_totals_.size()));
+  return pair_totals_.emplace_back(pair, PairTotals{}).second;
 }
 
 void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& summary,
@@ -176,6 +192,8 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
     ColumnWriter columns(out, format_.delimiter, format_.ledger.decimal);
     if (!row.converted) {
       columns.Empty();
+    } else if (row.on_words) {
+      columns.Units(row.words.negative, row.words.rounded, row.words.decimals);
     } else if (row.as_values) {
       columns.Conversion(row.amount_value, converted_digits, converted);
     } else {
@@ -183,6 +201,8 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
     }
     if (!row.diff) {
       columns.Empty();
+    } else if (row.on_words) {
+      columns.Units(row.words.diff_negative, row.words.diff, exact::kKeptDecimals);
     } else if (row.as_values) {
       columns.Conversion(row.round_diff_value, diff_digits, diff);
     } else {
@@ -210,7 +230,7 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
 
   summary.audited = summary.audited || IsAudit(format_.path);
   if (row.compared) {
-    AuditCounts& audit = summary.audit[PairKey(request.from, request.to)];
+    AuditCounts& audit = summary.audit[row.pair];
     ++audit.rows;
     if (row.exact_code != row.code || std::strcmp(row.exact_amount, row.amount) != 0) {
       ++audit.differing;
@@ -226,9 +246,25 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
     return;
   }
   ++summary.rows_converted;
-  PairTotals& pair = TotalsOf(PairKey(request.from, request.to));
+  PairTotals& pair = TotalsOf(row.pair);
   ++pair.rows;
   pair.amount.Add(request.amount.parts);
+  if (row.on_words) {
+    const exact::WordResult& words = row.words;
+    const auto converted_units =
+        words.negative ? -static_cast<int64>(words.rounded) : static_cast<int64>(words.rounded);
+    pair.converted.AddUnits(converted_units, words.decimals);
+    pair.round_diff.AddUnits(
+        words.diff_negative ? -static_cast<int64>(words.diff) : static_cast<int64>(words.diff),
+        exact::kKeptDecimals);
+    if (row.fixed_rates) {
+      ++pair.fixed_rows;
+      pair.fixed_amount.Add(request.amount.parts);
+      pair.fixed_converted.AddUnits(converted_units, words.decimals);
+      if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
+    }
+    return;
+  }
   pair.converted.Add(converted);
   pair.round_diff.Add(diff);
   if (row.fixed_rates) {
@@ -237,12 +273,6 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
     pair.fixed_converted.Add(converted);
     if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
   }
-}
-
-PairTotals& RowConverter::TotalsOf(std::uint64_t pair) {
-  if (const std::uint32_t* index = pair_index_.Find(pair)) return pair_totals_[*index].second;
-  pair_index_.Insert(pair, static_cast<std::uint32_t>(pair_totals_.size()));
-  return pair_totals_.emplace_back(pair, PairTotals{}).second;
 }
 
 void RowConverter::TakeTotals(Summary& summary) {

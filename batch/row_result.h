@@ -2,20 +2,26 @@
 // that fills the added columns, and an audit's exact result beside them.
 #pragma once
 
+#include <cstdint>
+
 #include "exact/decimal.h"
+#include "exact/exact_conversion.h"
 #include "rdmirva/types.h"
 #include "tarvinel/conversion.h"
 #include "tarvinel/loaded_data.h"
 
 namespace batch {
 
+// The four texts are not cleared on construction, which every row would
+// pay: ClearTexts empties them before a conversion that writes texts.
 struct RowResult {
+  std::uint64_t pair = 0;  // PairKey of the row's currencies
   int32 code = 0;
   char phase = '\0';
   bool converted = false;  // amount holds the converted amount
   bool diff = false;       // round_diff holds a text (also on a failed conversion)
-  char amount[tarvinel::kOutputTextSize] = {};
-  char round_diff[tarvinel::kOutputTextSize] = {};
+  char amount[tarvinel::kOutputTextSize];
+  char round_diff[tarvinel::kOutputTextSize];
   // The conversion used fixed rates only (no market rate), on these data.
   bool fixed_rates = false;
   const tarvinel::LoadedData* data = nullptr;
@@ -23,6 +29,9 @@ struct RowResult {
   // text between: these, not the two texts above.
   bool as_values = false;
   exact::Decimal amount_value, round_diff_value;
+  // Or, on the exact path alone, the results of word arithmetic instead.
+  bool on_words = false;
+  exact::WordResult words;
   // The double arithmetic converted the row with its amount or result at
   // 2^53 minor units or more: the last unit may be wrong.
   bool beyond_double = false;
@@ -30,8 +39,10 @@ struct RowResult {
   bool compared = false;
   int32 exact_code = 0;
   bool exact_diff = false;  // exact_round_diff holds a text
-  char exact_amount[tarvinel::kOutputTextSize] = {};
-  char exact_round_diff[tarvinel::kOutputTextSize] = {};
+  char exact_amount[tarvinel::kOutputTextSize];
+  char exact_round_diff[tarvinel::kOutputTextSize];
+
+  void ClearTexts() { amount[0] = round_diff[0] = exact_amount[0] = exact_round_diff[0] = '\0'; }
 };
 
 }  // namespace batch

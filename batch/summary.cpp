@@ -19,15 +19,6 @@ std::string CodeOf(std::uint64_t key, std::size_t offset) {
 
 }  // namespace
 
-std::uint64_t PairKey(const CodeText& from, const CodeText& to) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < kCodeBytes; ++i) {
-    key |= std::uint64_t{static_cast<unsigned char>(from[i])} << (8 * i);
-    key |= std::uint64_t{static_cast<unsigned char>(to[i])} << (8 * (kCodeBytes + i));
-  }
-  return key;
-}
-
 void PairCodes(std::uint64_t key, CodeText& from, CodeText& to) {
   for (std::size_t i = 0; i < sizeof(CodeText); ++i) {
     from[i] = i < kCodeBytes ? static_cast<char>((key >> (8 * i)) & 0xff) : '\0';

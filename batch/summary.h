@@ -96,7 +96,14 @@ struct Summary {
   void BeyondDouble(int64 line);
 };
 
-std::uint64_t PairKey(const CodeText& from, const CodeText& to);
+// The three code bytes of from, then those of to, in the low six bytes.
+inline std::uint64_t PairKey(const CodeText& from, const CodeText& to) {
+  auto byte = [](char c, int at) {
+    return std::uint64_t{static_cast<unsigned char>(c)} << (8 * at);
+  };
+  return byte(from[0], 0) | byte(from[1], 1) | byte(from[2], 2) | byte(to[0], 3) | byte(to[1], 4) |
+         byte(to[2], 5);
+}
 // The codes of a key.
 void PairCodes(std::uint64_t key, CodeText& from, CodeText& to);
 

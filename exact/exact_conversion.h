@@ -8,6 +8,8 @@
 // exact remainder.
 #pragma once
 
+#include <cstdint>
+
 #include "exact/decimal.h"
 #include "exact/exact_rates.h"
 #include "exact/output_texts.h"
@@ -46,5 +48,56 @@ int16 ConvertExact(const ExactRates& rates, const char* ISO_in, const Decimal& a
                    const char* ISO_out, const Decimal& rate1, const Decimal& rate2,
                    Decimal& amount_out, Decimal& round_diff,
                    Rounding rounding = Rounding::kHalfAway);
+
+// The conversion of one pair on one rate table, prepared once for the many
+// amounts that share it: the selection, the target's decimals and, for a
+// conversion at fixed rates alone, the rates as integers, so that an amount
+// of a machine word converts on word arithmetic (ConvertOnWords) to the
+// results ConvertExact gives.
+
+// One step of the word arithmetic: an amount c x 10^-s becomes
+// c x multiplier x 10^(exponent - s) / divisor, in units of its result.
+struct WordStep {
+  std::uint64_t multiplier = 1;
+  std::uint64_t divisor = 1;
+  int32 exponent = 0;
+};
+
+struct ConversionPlan {
+  int16 selection = 0;       // SelectionOf
+  int32 decimals = 2;        // of the converted amount: 0 for a currency without minor unit
+  bool fixed_rates = false;  // the selection uses no market rate
+  // Steps of the word arithmetic, none where the conversion is not for
+  // words (a market rate, a fixed rate without exact value, a negative one
+  // or one beyond a word); with two, the first gives the euro amount at
+  // three decimals.
+  int32 steps = 0;
+  WordStep step[2];
+};
+
+// The plan of a conversion from ISO_in to ISO_out on these rates.
+ConversionPlan PlanConversion(const ExactRates& rates, const char* ISO_in, const char* ISO_out);
+
+// The two results of a conversion on words, as ConvertExact's decimals:
+// amount = (-1 if negative) x rounded x 10^-decimals, round_diff =
+// (-1 if diff_negative) x diff x 10^-10.
+struct WordResult {
+  bool negative = false;
+  bool diff_negative = false;
+  int32 decimals = 2;
+  std::uint64_t rounded = 0;
+  std::uint64_t diff = 0;
+};
+
+// The rounded amounts of words stay below this: at most 18 digits.
+inline constexpr std::uint64_t kMaxWordResult = 1000000000000000000u;
+
+// Converts (-1 if negative) x coefficient x 10^-scale (scale >= 0) by the
+// plan. False, out unspecified, when the plan has no steps or a value
+// leaves 64 bits or the result reaches kMaxWordResult; otherwise out holds
+// what ConvertExact gives (code 0) for the same amount, rounded by
+// `rounding`.
+bool ConvertOnWords(const ConversionPlan& plan, bool negative, std::uint64_t coefficient,
+                    int32 scale, WordResult& out, Rounding rounding = Rounding::kHalfAway);
 
 }  // namespace exact

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "exact/decimal.h"
+
 namespace {
 
 // A count of cents as a decimal text.
@@ -135,6 +137,35 @@ TEST(DecimalTotalTest, MergingRescalesTheCoarserTotal) {
   EXPECT_EQ(coarse.ToString(), "11.9999999999");
   fine.Add(coarse);
   EXPECT_EQ(fine.ToString(), "11.9999999998");
+}
+
+// Units added as words make the total their decimal texts make, whatever
+// the order of scales: zeros that bring decimals, coarser terms, words
+// that overflow.
+TEST(DecimalTotalTest, UnitsAddAsTheirTexts) {
+  std::mt19937_64 random(31);
+  const int32 scales[] = {0, 2, 10, 3};
+  for (int round = 0; round < 200; ++round) {
+    batch::DecimalTotal by_units;
+    batch::DecimalTotal by_texts;
+    for (int i = 0; i < 50; ++i) {
+      auto units = static_cast<int64>(random() % 1000000000000000000u);
+      if (i % 3 == 0) units = static_cast<int64>(random() % 1000);
+      if (i % 7 == 0) units = 0;
+      if (random() % 2 == 0) units = -units;
+      const int32 scale = scales[(round + i / 20) % 4];
+      by_units.AddUnits(units, scale);
+      char digits[batch::kDecimalDigitsRoom];
+      char text[batch::kPlainConversionRoom];
+      batch::DecimalParts parts;
+      const exact::Decimal value{units < 0, static_cast<exact::uint128>(units < 0 ? -units : units),
+                                 scale};
+      ASSERT_NE(batch::WriteDecimalPlain(value, digits, text, parts), nullptr);
+      by_texts.Add(parts);
+    }
+    ASSERT_EQ(by_units.ToString(), by_texts.ToString()) << round;
+    ASSERT_EQ(by_units.scale(), by_texts.scale()) << round;
+  }
 }
 
 }  // namespace

@@ -240,4 +240,53 @@ TEST(PlainDecimalTest, ExactValuesAsTheirTexts) {
   }
 }
 
+// Units written without a decimal between give the bytes of the decimal
+// they stand for: zeros, signs, the decimals of the results and the cut-off
+// parts, every length of digits, the decimal comma.
+TEST(PlainDecimalTest, UnitsAsTheirDecimals) {
+  struct UnitsCase {
+    bool negative;
+    std::uint64_t units;
+    int32 decimals;
+    char decimal;
+    const char* text;
+  };
+  const UnitsCase cases[] = {
+      {false, 0, 2, '.', "0.00"},
+      {true, 0, 2, '.', "-0.00"},
+      {false, 5, 2, '.', "0.05"},
+      {true, 5113, 2, ',', "-51,13"},
+      {false, 0, 0, '.', "0"},
+      {true, 1936270, 0, '.', "-1936270"},
+      {false, 0, 10, '.', "0.0000000000"},
+      {true, 8118804, 10, '.', "-0.0008118804"},
+      {false, 5000000000, 10, '.', "0.5000000000"},
+      {false, 123456789012345678, 10, '.', "12345678.9012345678"},
+      {false, 99999999, 2, '.', "999999.99"},
+      {false, 100000000, 2, '.', "1000000.00"},
+      {false, 1234567890123456789, 2, '.', "12345678901234567.89"},
+      {false, 18446744073709551615u, 0, '.', "18446744073709551615"},
+      {true, 7, 5, '.', "-0.00007"},
+      {false, 999999999999999999, 18, '.', "0.999999999999999999"},
+  };
+  for (const UnitsCase& c : cases) {
+    char out[batch::kPlainUnitsRoom];
+    char* const end = batch::WriteUnitsPlain(c.negative, c.units, c.decimals, out, c.decimal);
+    EXPECT_EQ(std::string(out, end), c.text) << c.text;
+  }
+  std::mt19937_64 random(25);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t units = random() >> (random() % 64);
+    const int32 decimals = static_cast<int32>(random() % 19);
+    const exact::Decimal value{i % 2 == 0, units, decimals};
+    char digits[batch::kDecimalDigitsRoom];
+    char want[batch::kPlainConversionRoom];
+    batch::DecimalParts parts;
+    char* const want_end = batch::WriteDecimalPlain(value, digits, want, parts, ',');
+    char out[batch::kPlainUnitsRoom];
+    char* const end = batch::WriteUnitsPlain(value.negative, units, decimals, out, ',');
+    ASSERT_EQ(std::string(out, end), std::string(want, want_end)) << units << " " << decimals;
+  }
+}
+
 }  // namespace
