@@ -40,6 +40,7 @@ bool Unusable(double rate, bool huge, bool exact) { return rate < 0.0 || (huge &
 
 // 2^53: from here on a double no longer holds every integer.
 constexpr double kDoubleUnits = 9007199254740992.0;
+constexpr std::uint64_t kDoubleUnitsWord = std::uint64_t{1} << 53;
 constexpr std::string_view kDoubleUnitsText = "9007199254740992";
 
 // Whether an amount text of the double path ("-123e-2", "99000") counts
@@ -89,6 +90,40 @@ void RowConverter::AppendErrorRow(const CsvRecord& record, int32 code, std::stri
   errors.append(format_.line_end);
 }
 
+int32 RowConverter::ConvertDouble(const RowRequest& request, const tarvinel::PairRates& pair,
+                                  RowResult& row) {
+  // An amount beyond a double's range is not one for the double path.
+  if (request.amount.status == NumberStatus::kOutOfRange) return Rc02_NichtDarstellbar;
+  // The numbers of TARVINEL's texts, written and totalled as the exact
+  // path's words are; the texts themselves only for a result too long for
+  // a word, and the "0" of a failed conversion.
+  tarvinel::ConvertedUnits units;
+  int32 code =
+      tarvinel::ConvertUnits(pair, request.amount.value, request.rate_from, request.rate_to, units);
+  if (code == Rc0000 && !units.small &&
+      !tarvinel::WriteOutputTexts(units, row.amount, row.round_diff)) {
+    code = Rc02_NichtDarstellbar;
+  }
+  if (code != Rc0000) {
+    std::memcpy(row.round_diff, "0", 2);
+    return code;
+  }
+  if (units.small) {
+    static_assert(exact::kKeptDecimals == 10, "TARVINEL's cut-off parts count 10^-10 units");
+    row.on_words = true;
+    row.words = exact::WordResult{units.amount_negative, units.diff_negative,
+                                  units.whole_units ? 0 : 2, units.amount, units.diff};
+  }
+  // The amount in the source's minor units, and the result in the
+  // target's: 2^53 or more of either may have lost its last unit.
+  const double source_units =
+      std::fabs(request.amount.value) * (pair.source_whole_units ? 1.0 : 100.0);
+  row.beyond_double =
+      source_units >= kDoubleUnits ||
+      (units.small ? units.amount >= kDoubleUnitsWord : BeyondDoubleUnits(row.amount));
+  return Rc0000;
+}
+
 void RowConverter::Run(const RowRequest& request, RowResult& row) {
   row.pair = PairKey(request.from, request.to);
   if (format_.path != ConversionPath::kExact) row.ClearTexts();
@@ -102,15 +137,24 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   row.phase = date.phase;
   row.data = date.data;
   const bool exact_first = IsExactFirst(format_.path);
-  const exact::ConversionPlan& plan = exact_.PlanOf(*date.data, row.pair, request.from, request.to);
-  const int16 selection = plan.selection;
+  // A run on doubles alone classifies the pair as TARVINEL does, the same
+  // selection as the exact plan's (both read the codes and rates of one
+  // RateView); the other runs take the exact plan.
+  const bool double_alone = format_.path == ConversionPath::kDouble;
+  const tarvinel::PairRates pair =
+      double_alone ? tarvinel::ClassifyPair(date.data->rates, request.from, request.to)
+                   : tarvinel::PairRates{};
+  const exact::ConversionPlan* const plan =
+      double_alone ? nullptr : &exact_.PlanOf(*date.data, row.pair, request.from, request.to);
+  const int16 selection = double_alone ? pair.selection : plan->selection;
   if ((UsesRateFrom(selection) &&
        Unusable(request.rate_from, request.rate_from_huge, exact_first)) ||
       (UsesRateTo(selection) && Unusable(request.rate_to, request.rate_to_huge, exact_first))) {
     row.code = kRateNotUsable;
     return;
   }
-  row.fixed_rates = plan.fixed_rates;
+  row.fixed_rates =
+      double_alone ? !UsesRateFrom(selection) && !UsesRateTo(selection) : plan->fixed_rates;
   auto convert_exact = [&](char(&amount)[tarvinel::kOutputTextSize],
                            char(&round_diff)[tarvinel::kOutputTextSize]) {
     return exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
@@ -134,10 +178,12 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
     }
     return code;
   };
-  if (format_.path == ConversionPath::kExact) {
+  if (double_alone) {
+    row.code = ConvertDouble(request, pair, row);
+  } else if (format_.path == ConversionPath::kExact) {
     // The exact results alone stay numbers, written without a text between:
     // words where they hold the row, else decimals.
-    if (exact_.ConvertOnWords(plan, request.amount.parts, request.rate_from_text,
+    if (exact_.ConvertOnWords(*plan, request.amount.parts, request.rate_from_text,
                               request.rate_to_text, row.words)) {
       row.code = Rc0000;
       row.on_words = true;

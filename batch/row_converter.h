@@ -16,6 +16,7 @@
 #include "batch/row_result.h"
 #include "batch/steering_cache.h"
 #include "batch/summary.h"
+#include "tarvinel/conversion.h"
 
 namespace batch {
 
@@ -50,6 +51,8 @@ class RowConverter {
 
  private:
   void Run(const RowRequest& request, RowResult& result);
+  // The double path of a run on doubles alone: the results as numbers.
+  int32 ConvertDouble(const RowRequest& request, const tarvinel::PairRates& pair, RowResult& row);
   void AppendErrorRow(const CsvRecord& record, int32 code, std::string& errors) const;
   // Names the currencies a row of code 463 lacks a market rate of.
   void NoteMissingRates(const RowRequest& request, const RowResult& row, int64 line,

@@ -99,6 +99,8 @@ PairRates ClassifyPair(const RateView& rates, const char* ISO_in, const char* IS
   if (in_index >= 0) pair.source_rate = rates.Rate(in_index);
   if (out_index >= 0) pair.target_rate = rates.Rate(out_index);
   pair.whole_units = out_index != -1 && rates.WholeUnits(out_index);
+  const int16 source = pair.selection >= 10 ? in_index : rates.FindKey(CodeKey(ISO_in));
+  pair.source_whole_units = source >= 0 && rates.WholeUnits(source);
   return pair;
 }
 

@@ -23,6 +23,9 @@ inline constexpr std::size_t kOutputTextSize = 32;
 struct PairRates {
   int16 selection = 0;
   bool whole_units = false;  // the target has no minor unit
+  // The source has none: its amounts count whole units (the table's
+  // entry of the code, the euro's too should the table list it).
+  bool source_whole_units = false;
   double source_rate = 0.0;  // units per euro, when the source has a fixed rate
   double target_rate = 0.0;  // the same for the target
 };

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "batch/decimal_total.h"
+#include "tarvinel/conversion.h"
 
 namespace {
 
@@ -25,6 +31,80 @@ TEST(ColumnWriter, ManyColumnsPassTheBufferWhole) {
     }
   }
   EXPECT_EQ(out, expected);
+}
+
+// A result of the double path written and totalled from its numbers, as
+// a run on doubles does, against the same result written from TARVINEL's
+// texts and totalled from their parts: the same columns and the same sums,
+// for every sign, both units and the cut-off part, at the edges of the
+// digit counts and on random magnitudes below 2^53.
+struct Written {
+  std::string columns;
+  batch::DecimalTotal amounts;
+  batch::DecimalTotal diffs;
+};
+
+void WriteFromNumbers(const tarvinel::ConvertedUnits& units, char decimal, Written& out) {
+  {
+    batch::ColumnWriter columns(out.columns, ';', decimal);
+    columns.Units(units.amount_negative, units.amount, units.whole_units ? 0 : 2);
+    columns.Units(units.diff_negative, units.diff, 10);
+  }
+  auto signed_units = [](bool negative, std::uint64_t v) {
+    return negative ? -static_cast<int64>(v) : static_cast<int64>(v);
+  };
+  out.amounts.AddUnits(signed_units(units.amount_negative, units.amount),
+                       units.whole_units ? 0 : 2);
+  out.diffs.AddUnits(signed_units(units.diff_negative, units.diff), 10);
+}
+
+void WriteFromTexts(const tarvinel::ConvertedUnits& units, char decimal, Written& out) {
+  char amount_text[tarvinel::kOutputTextSize];
+  char diff_text[tarvinel::kOutputTextSize];
+  ASSERT_TRUE(tarvinel::WriteOutputTexts(units, amount_text, diff_text));
+  batch::DecimalParts amount;
+  batch::DecimalParts diff;
+  {
+    batch::ColumnWriter columns(out.columns, ';', decimal);
+    ASSERT_TRUE(columns.Conversion(amount_text, amount));
+    ASSERT_TRUE(columns.Conversion(diff_text, diff));
+  }
+  out.amounts.Add(amount);
+  out.diffs.Add(diff);
+}
+
+TEST(ColumnWriter, DoubleResultsAsNumbersWriteAndSumAsTheirTexts) {
+  std::vector<std::uint64_t> magnitudes = {
+      0, 1, 9, 10, 99, 100, 101, 4999999999, 5000000000, (std::uint64_t{1} << 53) - 1};
+  for (std::uint64_t power = 10; power < (std::uint64_t{1} << 53); power *= 10) {
+    magnitudes.insert(magnitudes.end(), {power - 1, power, power + 1});
+  }
+  std::mt19937_64 rng(1999);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = rng();
+    magnitudes.push_back((bits >> 11) >> (bits % 54));
+  }
+  for (int form = 0; form < 8; ++form) {
+    tarvinel::ConvertedUnits units;
+    units.small = true;
+    units.whole_units = (form & 1) != 0;
+    const char decimal = (form & 2) != 0 ? ',' : '.';
+    Written numbers;
+    Written texts;
+    for (std::size_t i = 0; i < magnitudes.size(); ++i) {
+      units.amount = magnitudes[i];
+      units.diff = magnitudes[(i * 7 + 3) % magnitudes.size()];
+      units.amount_negative = ((i + form / 4) & 1) != 0;
+      units.diff_negative = ((i / 2) & 1) != 0;
+      WriteFromNumbers(units, decimal, numbers);
+      WriteFromTexts(units, decimal, texts);
+      ASSERT_EQ(numbers.columns, texts.columns) << units.amount << " " << units.diff;
+      numbers.columns.clear();
+      texts.columns.clear();
+    }
+    EXPECT_EQ(numbers.amounts.ToString(), texts.amounts.ToString());
+    EXPECT_EQ(numbers.diffs.ToString(), texts.diffs.ToString());
+  }
 }
 
 }  // namespace
