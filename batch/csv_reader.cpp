@@ -165,11 +165,18 @@ bool CsvParser::Fail(int64 line, std::string message) {
   return false;
 }
 
-bool CsvParser::Next(CsvRecord& record) { return Read(record, true); }
+bool CsvParser::Next(CsvRecord& record) {
+  // A record that begins with a line feed is an empty line, which the full
+  // reading tells; a plain line goes without it.
+  if (!error_ && position_ < text_.size() && text_[position_] != kLineFeed) {
+    record.fields.clear();
+    record.line = line_;
+    if (NextPlain(record)) return true;
+  }
+  return NextGeneral(record);
+}
 
-bool CsvParser::NextGeneral(CsvRecord& record) { return Read(record, false); }
-
-bool CsvParser::Read(CsvRecord& record, bool plain_path) {
+bool CsvParser::NextGeneral(CsvRecord& record) {
   if (error_) return false;
   const std::size_t size = text_.size();
   const char* data = text_.data();
@@ -189,8 +196,6 @@ bool CsvParser::Read(CsvRecord& record, bool plain_path) {
     ++line_;
     return true;
   }
-  if (plain_path && NextPlain(record)) return true;
-  record.fields.clear();
   const std::size_t start = position_;
   std::size_t p = position_;
   std::size_t line_end_size = 0;

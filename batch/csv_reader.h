@@ -65,7 +65,6 @@ class CsvParser {
 
  private:
   bool Fail(int64 line, std::string message);
-  bool Read(CsvRecord& record, bool plain_path);
   // The record at position_ when it has no quote and no carriage return
   // and ends with a line feed, as most do; false, with nothing consumed,
   // for the full parser to take it.

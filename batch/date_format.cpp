@@ -1,9 +1,8 @@
 #include "batch/date_format.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "text/calendar_date.h"
 #include "text/digits.h"
@@ -77,58 +76,50 @@ std::string CheckDateFormat(std::string_view format) {
   return "";
 }
 
-bool ReadEightDigits(const char* digits, int& year, int& month, int& day) {
-  if constexpr (std::endian::native != std::endian::little) {
-    int values[8];
-    for (std::size_t i = 0; i < 8; ++i) {
-      if (!text::IsDigit(digits[i])) return false;
-      values[i] = digits[i] - '0';
-    }
-    year = ((values[0] * 10 + values[1]) * 10 + values[2]) * 10 + values[3];
-    month = values[4] * 10 + values[5];
-    day = values[6] * 10 + values[7];
-    return true;
-  } else {
-    // The eight bytes as one word, the first in its lowest byte. A byte is
-    // a digit when its high half is 3 and stays 3 with 6 added (no carry
-    // crosses bytes once every high half is 3).
-    constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
-    constexpr std::uint64_t kHighHalves = 0xF0 * kEveryByte;
-    std::uint64_t word;
-    std::memcpy(&word, digits, sizeof word);
-    if ((word & kHighHalves) != 0x30 * kEveryByte ||
-        ((word + 6 * kEveryByte) & kHighHalves) != 0x30 * kEveryByte) {
-      return false;
-    }
-    // Each even byte of pairs: its digit and the next one as a number
-    // below 100, so no byte carries into the next.
-    const std::uint64_t values = word - 0x30 * kEveryByte;
-    const std::uint64_t pairs = values * 10 + (values >> 8);
-    year = static_cast<int>(pairs & 0xFF) * 100 + static_cast<int>((pairs >> 16) & 0xFF);
-    month = static_cast<int>((pairs >> 32) & 0xFF);
-    day = static_cast<int>((pairs >> 48) & 0xFF);
-    return true;
+namespace {
+
+constexpr std::size_t kDigits = sizeof(tarvinel::DateKey) - 1;
+
+// Eight digits under the default format, as most ledgers hold their dates
+// and read for every row: the digits are the key. The same reading as the
+// loop of ReadDate; the two dates that stand for none are told by their
+// numbers. key is written in full; nullopt, key untouched, for a text of
+// other bytes.
+std::optional<DateReading> ReadDefault(std::string_view text, tarvinel::DateKey& key) {
+  int year = 0, month = 0, day = 0;
+  if (text.size() != kDigits || !ReadEightDigits(text.data(), year, month, day)) {
+    return std::nullopt;
   }
+  // Days 1 to 28 of every month of years 1 to 9999 are calendar days.
+  const bool early_day =
+      year >= 1 && static_cast<unsigned>(month - 1) < 12u && static_cast<unsigned>(day - 1) < 28u;
+  if (!early_day) {
+    const bool none =
+        (year == 0 && month == 0 && day == 0) || (year == 9999 && month == 99 && day == 99);
+    if (none || !text::IsCalendarDay(year, month, day)) {
+      std::memset(key, 0, sizeof key);
+      return none ? DateReading::kToday : DateReading::kRefused;
+    }
+  }
+  std::memcpy(key, text.data(), kDigits);
+  key[kDigits] = '\0';
+  return DateReading::kDate;
 }
 
+}  // namespace
+
 DateReading ReadDate(std::string_view field, std::string_view format, tarvinel::DateKey& key) {
+  const bool default_format = format == kDefaultDateFormat;
+  if (default_format) {
+    if (const std::optional<DateReading> reading = ReadDefault(field, key)) return *reading;
+  }
   std::memset(key, 0, sizeof key);
   const std::string_view text = TrimBlanks(field);
   if (text.empty()) return DateReading::kToday;
-  const bool default_format = format == kDefaultDateFormat;
-  int year = 0, month = 0, day = 0;
-  constexpr std::size_t kDigits = sizeof(tarvinel::DateKey) - 1;
-  if (default_format && text.size() == kDigits && ReadEightDigits(text.data(), year, month, day)) {
-    // The default format as most ledgers hold it, read for every row: the
-    // eight digits are the key. The same reading as the loop below; the
-    // two dates that stand for none are told by their numbers.
-    if ((year == 0 && month == 0 && day == 0) || (year == 9999 && month == 99 && day == 99)) {
-      return DateReading::kToday;
-    }
-    if (!text::IsCalendarDay(year, month, day)) return DateReading::kRefused;
-    std::memcpy(key, text.data(), kDigits);
-    return DateReading::kDate;
+  if (default_format && text.size() != field.size()) {
+    if (const std::optional<DateReading> reading = ReadDefault(text, key)) return *reading;
   }
+  int year = 0, month = 0, day = 0;
   std::size_t at = 0;
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '%' && i + 1 < format.size() && format[i + 1] != '%') {

@@ -23,18 +23,23 @@ bool SplitPlain(std::string_view text, DecimalParts& parts) {
   const char* const end = p + text.size();
   const bool negative = p != end && *p == '-';
   if (p != end && (*p == '-' || *p == '+')) ++p;
-  const char* const integer = p;
+  // Digits taken while they stand: an unsigned byte minus '0' is below 10
+  // for a digit only.
   std::uint64_t value = 0;
-  for (; p != end && text::IsDigit(*p); ++p)
-    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-  const auto integer_digits = static_cast<std::size_t>(p - integer);
+  auto digits_from = [&p, end, &value](const char* first) {
+    for (p = first; p != end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (digit > 9) break;
+      value = value * 10 + digit;
+    }
+    return static_cast<std::size_t>(p - first);
+  };
+  const char* const integer = p;
+  const std::size_t integer_digits = digits_from(integer);
   std::string_view fraction;
   if (p != end && *p == '.') {
-    const char* const first = ++p;
-    for (; p != end && text::IsDigit(*p); ++p) {
-      value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
-    fraction = std::string_view(first, static_cast<std::size_t>(p - first));
+    const char* const first = p + 1;
+    fraction = std::string_view(first, digits_from(first));
   }
   const std::size_t digits = integer_digits + fraction.size();
   if (p != end || digits == 0 || digits > kWordDigits) return false;

@@ -38,12 +38,6 @@ RowReader::RowReader(const ColumnPlan& plan, ConversionPath path, const TodayKey
   }
 }
 
-std::string_view RowReader::Value(const CsvRecord& record, const RowInput& input,
-                                  std::string& scratch) const {
-  if (input.field == RowInput::kFixed) return input.fixed;
-  return FieldValue(record.fields[input.field], scratch);
-}
-
 namespace {
 
 // A field the plain readers take as it stands, or refuse as they would

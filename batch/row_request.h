@@ -67,7 +67,10 @@ class RowReader {
 
  private:
   std::string_view Value(const CsvRecord& record, const RowInput& input,
-                         std::string& scratch) const;
+                         std::string& scratch) const {
+    if (input.field == RowInput::kFixed) return input.fixed;
+    return FieldValue(record.fields[input.field], scratch);
+  }
 
   // A number field by the ledger's form, as the plain text the readers
   // take (in plain, or the field itself when it is plain already).
