@@ -68,7 +68,7 @@ class CsvParser {
   // The record at position_ when it has no quote and no carriage return
   // and ends with a line feed, as most do; false, with nothing consumed,
   // for the full parser to take it.
-  bool NextPlain(CsvRecord& record);
+  [[gnu::always_inline]] inline bool NextPlain(CsvRecord& record);
   // Marks the kBlock bytes from at (false when fewer are left): the
   // record scan then reads bit masks instead of bytes.
   bool LoadBlock(std::size_t at);
