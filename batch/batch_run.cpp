@@ -50,6 +50,7 @@ struct Job {
   Chunk chunk;
   ChunkResult result;
   bool done = false;
+  std::uint64_t rows_done = 0;  // the run's rows up to this chunk's, once in the summary
 
   // Ready for the next chunk; the result is cleared by the converter.
   void Reuse() {
@@ -98,10 +99,14 @@ class OrderedWriter {
     return true;
   }
 
-  // Adds a written job to the summary, in input order, and reports it.
-  void Account(const Job& job) {
+  // Adds a written job to the summary, in input order.
+  void Merge(Job& job) {
     outcome_.summary.Merge(job.result.summary);
-    if (options_.progress) options_.progress(outcome_.summary.rows_read, job.chunk.end_offset);
+    job.rows_done = outcome_.summary.rows_read;
+  }
+
+  void Report(const Job& job) const {
+    if (options_.progress) options_.progress(job.rows_done, job.chunk.end_offset);
   }
 
  private:
@@ -223,20 +228,21 @@ void RunOnCallerThread(ChunkReader& reader, Job& first, RunContext& run, Ordered
   for (;;) {
     Convert(run, rows, job);
     if (!writer.Write(job)) return;
-    writer.Account(job);
+    writer.Merge(job);
+    writer.Report(job);
     job.Reuse();
     if (!reader.Next(job.chunk)) return;
   }
 }
 
-// Three stages, so that no thread does more than a share of the serial
-// work: the caller's thread reads the chunks, the converters convert them
-// in any order, and a writer thread writes them in input order; the
-// caller then adds them to the summary, in the same order, and reports
-// progress. The writer is one thread, not positional writes of the
-// converters: writes to one file pass the file's lock in the kernel one at
-// a time whoever makes them, and a converter waiting there converts
-// nothing.
+// Stages, so that no thread does more than a share of the serial work:
+// the caller's thread reads the chunks, the converters convert them in any
+// order, a writer thread writes them in input order, a merger thread adds
+// them to the summary in the same order, and the caller reports progress
+// and takes their buffers back. The writer is one thread, not positional
+// writes of the converters: writes to one file pass the file's lock in the
+// kernel one at a time whoever makes them, and a converter waiting there
+// converts nothing.
 //
 // Memory stays bounded by bytes, whatever the threads: a chunk is read
 // only while the jobs in flight and the spare ones hold less than
@@ -261,11 +267,13 @@ class Pipeline {
   }
 
  private:
-  // The converters and the writer, told to end and joined at the end.
+  // The converters, the writer and the merger, told to end and joined at
+  // the end.
   class Threads {
    public:
     Threads(Pipeline& pipeline, unsigned converters) : pipeline_(pipeline) {
       threads_.emplace_back([this] { pipeline_.Write(); });
+      threads_.emplace_back([this] { pipeline_.Merge(); });
       for (unsigned i = 0; i < converters; ++i) {
         threads_.emplace_back([this] { pipeline_.Work(); });
       }
@@ -284,7 +292,7 @@ class Pipeline {
 
   // Room for another chunk; one is always in flight while the input lasts.
   bool Room() const {
-    const std::size_t jobs = in_flight_.size() + written_.size();
+    const std::size_t jobs = in_flight_.size() + to_merge_.size() + merged_.size();
     return jobs == 0 || (jobs < limit_ && held_ < options_.max_bytes_in_flight);
   }
 
@@ -296,20 +304,24 @@ class Pipeline {
   }
 
   // The caller's part: chunks read while there is room, until the input
-  // ends or the writer stops, and the written ones accounted for.
+  // ends or the writer stops, and the merged ones reported and taken back.
   void Feed(ChunkReader& reader, std::unique_ptr<Job> first) {
     std::unique_lock<std::mutex> lock(mutex_);
     Submit(std::move(first));
     bool reading = true;
     for (;;) {
       room_.wait(lock, [this, reading] {
-        return !written_.empty() || stopped_ || (reading ? Room() : in_flight_.empty());
+        return !merged_.empty() || merger_done_ || (reading && (write_failed_ || Room()));
       });
-      if (!written_.empty()) {
-        Account(lock);
+      if (!merged_.empty()) {
+        TakeBack(lock);
         continue;
       }
-      if (stopped_ || !reading) return;
+      if (merger_done_) return;
+      if (!reading || write_failed_) {
+        reading = false;
+        continue;
+      }
       std::unique_ptr<Job> job;
       if (spare_.empty()) {
         job = std::make_unique<Job>();
@@ -332,18 +344,18 @@ class Pipeline {
     }
   }
 
-  // The written jobs into the summary, in input order; each is then kept
-  // as a spare within the bound, or freed.
-  void Account(std::unique_lock<std::mutex>& lock) {
-    std::deque<std::unique_ptr<Job>> written;
-    written.swap(written_);
+  // The merged jobs reported, in input order; each is then kept as a spare
+  // within the bound, or freed.
+  void TakeBack(std::unique_lock<std::mutex>& lock) {
+    std::deque<std::unique_ptr<Job>> merged;
+    merged.swap(merged_);
     lock.unlock();
-    for (std::unique_ptr<Job>& job : written) {
-      writer_.Account(*job);
+    for (std::unique_ptr<Job>& job : merged) {
+      writer_.Report(*job);
       job->Reuse();
     }
     lock.lock();
-    for (std::unique_ptr<Job>& job : written) {
+    for (std::unique_ptr<Job>& job : merged) {
       if (held_ < options_.max_bytes_in_flight) {
         spare_.push_back(std::move(job));
       } else {
@@ -351,7 +363,7 @@ class Pipeline {
       }
     }
     lock.unlock();
-    written.clear();  // the jobs not kept, freed outside the lock
+    merged.clear();  // the jobs not kept, freed outside the lock
     lock.lock();
   }
 
@@ -364,8 +376,8 @@ class Pipeline {
       Job* job = queue_.front();
       queue_.pop_front();
       const std::size_t before = HeldBytes(*job);
-      // After a stop nothing more is written: what is queued stays as read.
-      if (!stopped_) {
+      // After a failure nothing more is written: what is queued stays as read.
+      if (!write_failed_) {
         lock.unlock();
         Convert(run_, rows, *job);
         lock.lock();
@@ -391,12 +403,35 @@ class Pipeline {
       lock.unlock();
       const bool written = writer_.Write(job);
       lock.lock();
-      if (!written) break;
-      written_.push_back(std::move(in_flight_.front()));
+      if (!written) {
+        write_failed_ = true;
+        room_.notify_one();
+        break;
+      }
+      to_merge_.push_back(std::move(in_flight_.front()));
       in_flight_.pop_front();
+      merge_ready_.notify_one();
+    }
+    writer_done_ = true;
+    merge_ready_.notify_one();
+  }
+
+  // The merger's part: the written jobs into the summary, in input order,
+  // until the writer has ended and everything is merged.
+  void Merge() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      merge_ready_.wait(lock, [this] { return stopping_ || !to_merge_.empty() || writer_done_; });
+      if (stopping_ || to_merge_.empty()) break;
+      Job& job = *to_merge_.front();
+      lock.unlock();
+      writer_.Merge(job);
+      lock.lock();
+      merged_.push_back(std::move(to_merge_.front()));
+      to_merge_.pop_front();
       room_.notify_one();
     }
-    stopped_ = true;
+    merger_done_ = true;
     room_.notify_one();
   }
 
@@ -407,6 +442,7 @@ class Pipeline {
     }
     work_ready_.notify_all();
     job_done_.notify_all();
+    merge_ready_.notify_all();
   }
 
   RunContext& run_;
@@ -415,21 +451,26 @@ class Pipeline {
   const std::size_t limit_;
 
   std::mutex mutex_;
-  std::condition_variable work_ready_;  // for the converters
-  std::condition_variable job_done_;    // for the writer
-  std::condition_variable room_;        // for the caller
+  std::condition_variable work_ready_;   // for the converters
+  std::condition_variable job_done_;     // for the writer
+  std::condition_variable merge_ready_;  // for the merger
+  std::condition_variable room_;         // for the caller
   // Jobs read and not yet written, oldest first; those no converter has
-  // taken yet, in the same order; those written and not yet accounted for.
+  // taken yet, in the same order; those written and not yet merged; those
+  // merged and not yet reported.
   std::deque<std::unique_ptr<Job>> in_flight_;
   std::deque<Job*> queue_;
-  std::deque<std::unique_ptr<Job>> written_;
-  // Accounted jobs, to be used again.
+  std::deque<std::unique_ptr<Job>> to_merge_;
+  std::deque<std::unique_ptr<Job>> merged_;
+  // Reported jobs, to be used again.
   std::vector<std::unique_ptr<Job>> spare_;
-  // What the jobs in flight, written and spare hold.
+  // What all those jobs hold.
   std::size_t held_ = 0;
   bool reading_done_ = false;
-  bool stopped_ = false;   // the writer has ended: at the end, or at a job that stops the run
-  bool stopping_ = false;  // the threads are told to end
+  bool write_failed_ = false;  // a job stopped the run: nothing more is read or written
+  bool writer_done_ = false;
+  bool merger_done_ = false;  // and so the writer is done too
+  bool stopping_ = false;     // the threads are told to end
 };
 
 }  // namespace
