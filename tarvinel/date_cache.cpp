@@ -21,6 +21,24 @@ std::string RateTableBytes(const tMVEB& block) {
   return bytes;
 }
 
+// A hash of the table's bytes a word at a time (some kilobytes, hashed
+// once for each date a run meets).
+std::size_t HashBytes(const std::string& bytes) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = bytes.size();
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= bytes.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 32;
+  }
+  for (; i < bytes.size(); ++i) {
+    hash = (hash ^ static_cast<unsigned char>(bytes[i])) * kMultiplier;
+  }
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
 }  // namespace
 
 DateCache::DateCache(std::string path, CalendarClock clock, const std::string& application)
@@ -47,7 +65,8 @@ DateData DateCache::Derive(const DateKey& key, std::unique_ptr<LoadedData>& load
   tMVSB request = request_;
   std::memcpy(&request._EIN.Buch_Datum, key, sizeof request._EIN.Buch_Datum);
   loaded->block = read_;
-  const int16 code = PrepareLoaded(
+  // The rate view is made once per rate table, when Find keeps it.
+  const int16 code = PreparePhase(
       static_cast<int16>(MV_StempelnUndPhasen(&request, &loaded->block, clock_, read_code_)),
       *loaded);
   if (code != Rc0000) loaded.reset();
@@ -76,10 +95,13 @@ DateData DateCache::Find(const DateKey& key) {
 
   if (loaded != nullptr) {
     TableKey table_key{0, RateTableBytes(loaded->block)};
-    table_key.hash = std::hash<std::string>{}(table_key.bytes);
+    table_key.hash = HashBytes(table_key.bytes);
     const std::lock_guard<std::mutex> lock(tables_mutex_);
     auto [table, inserted] = tables_.try_emplace(std::move(table_key));
-    if (inserted) table->second = std::move(loaded);
+    if (inserted) {
+      loaded->rates = RateView(loaded->block);
+      table->second = std::move(loaded);
+    }
     date.data = table->second.get();
   }
   const std::lock_guard<std::mutex> lock(shard.mutex);

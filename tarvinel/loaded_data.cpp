@@ -24,10 +24,14 @@ void TarvinelRequest(const DateKey& key, tMVSB& request, const char* application
   BuildMirvaRequest(kModuleName, kAnyVersion, application, key, request);
 }
 
-int16 PrepareLoaded(int16 rc, LoadedData& out) {
+int16 PreparePhase(int16 rc, LoadedData& out) {
   out.phase = rc == Rc0000 ? PhaseOf(out.block.Proj) : '\0';
-  out.rates = rc == Rc0000 ? RateView(out.block) : RateView();
   return rc;
+}
+
+int16 PrepareLoaded(int16 rc, LoadedData& out) {
+  out.rates = rc == Rc0000 ? RateView(out.block) : RateView();
+  return PreparePhase(rc, out);
 }
 
 int16 LoadSteeringData(const SteeringSource& source, const DateKey& key, LoadedData& out,

@@ -41,6 +41,9 @@ void TarvinelRequest(const DateKey& key, tMVSB& request,
 // The phase and the rate view of out.block after the service gave rc for
 // it (both empty unless rc is 0). Returns rc.
 int16 PrepareLoaded(int16 rc, LoadedData& out);
+// The phase alone, for a caller that takes the rate view from another
+// load of the same rate table.
+int16 PreparePhase(int16 rc, LoadedData& out);
 
 // Converts on loaded data exactly as TARVINEL does after its load; the
 // codes count by their first three characters. Writes amount_out and

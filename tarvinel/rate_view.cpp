@@ -43,8 +43,9 @@ RateView::RateView(const tMVEB& eb) : RateView() {
   const int32 last = std::min(eb.Ind_letzter_Eintr, kKursTabEntries - 1);
   for (int32 i = 0; i <= last; ++i) {
     const tMVEBKuTa& entry = eb.Kurs_Tab[i];
+    // RateValue without reading the text twice.
     kurs_number_[i] = tarvinel::KursNumber(entry);
-    rate_[i] = tarvinel::RateValue(entry);
+    rate_[i] = kurs_number_[i] / kRateScale;
     whole_units_[i] = entry.Anzahl_NKS[0] == '0';
 
     // The first entry of a code wins; later ones are never found.
