@@ -142,7 +142,10 @@ bool SeeZone(ZoneSeen& zone) {
 // localtime. tzset holds a lock of the whole process and, without TZ,
 // looks at the zone file each time: threads that stamp many dates at once
 // would queue there. So each thread remembers its last local time, which
-// stands while the second and what tzset looks at are the same.
+// stands while the second and what tzset looks at are the same. Within the
+// second the zone file is not looked at again (threads looking at one path
+// at once queue in the kernel as well): a file replaced meanwhile counts
+// from the next second on.
 bool LocalTime(std::time_t time, std::tm& local) {
   struct Remembered {
     bool valid = false;
@@ -151,6 +154,10 @@ bool LocalTime(std::time_t time, std::tm& local) {
     std::tm local = {};
   };
   static thread_local Remembered last;
+  if (last.valid && last.time == time && !last.zone.tz_set && std::getenv("TZ") == nullptr) {
+    local = last.local;
+    return true;
+  }
   ZoneSeen zone;
   const bool seen = SeeZone(zone);
   if (seen && last.valid && last.time == time && SameZone(last.zone, zone)) {
