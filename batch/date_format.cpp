@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "text/calendar_date.h"
 #include "text/digits.h"
@@ -76,48 +75,12 @@ std::string CheckDateFormat(std::string_view format) {
   return "";
 }
 
-namespace {
-
-constexpr std::size_t kDigits = sizeof(tarvinel::DateKey) - 1;
-
-// Eight digits under the default format, as most ledgers hold their dates
-// and read for every row: the digits are the key. The same reading as the
-// loop of ReadDate; the two dates that stand for none are told by their
-// numbers. key is written in full; nullopt, key untouched, for a text of
-// other bytes.
-std::optional<DateReading> ReadDefault(std::string_view text, tarvinel::DateKey& key) {
-  int year = 0, month = 0, day = 0;
-  if (text.size() != kDigits || !ReadEightDigits(text.data(), year, month, day)) {
-    return std::nullopt;
-  }
-  // Days 1 to 28 of every month of years 1 to 9999 are calendar days.
-  const bool early_day =
-      year >= 1 && static_cast<unsigned>(month - 1) < 12u && static_cast<unsigned>(day - 1) < 28u;
-  if (!early_day) {
-    const bool none =
-        (year == 0 && month == 0 && day == 0) || (year == 9999 && month == 99 && day == 99);
-    if (none || !text::IsCalendarDay(year, month, day)) {
-      std::memset(key, 0, sizeof key);
-      return none ? DateReading::kToday : DateReading::kRefused;
-    }
-  }
-  std::memcpy(key, text.data(), kDigits);
-  key[kDigits] = '\0';
-  return DateReading::kDate;
-}
-
-}  // namespace
-
-DateReading ReadDate(std::string_view field, std::string_view format, tarvinel::DateKey& key) {
-  const bool default_format = format == kDefaultDateFormat;
-  if (default_format) {
-    if (const std::optional<DateReading> reading = ReadDefault(field, key)) return *reading;
-  }
+DateReading ReadOtherDate(std::string_view field, std::string_view format, tarvinel::DateKey& key) {
   std::memset(key, 0, sizeof key);
   const std::string_view text = TrimBlanks(field);
   if (text.empty()) return DateReading::kToday;
-  if (default_format && text.size() != field.size()) {
-    if (const std::optional<DateReading> reading = ReadDefault(text, key)) return *reading;
+  if (format == kDefaultDateFormat && text.size() != field.size()) {
+    if (const std::optional<DateReading> reading = ReadEightDigitDate(text, key)) return *reading;
   }
   int year = 0, month = 0, day = 0;
   std::size_t at = 0;

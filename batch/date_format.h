@@ -6,10 +6,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "tarvinel/date_key.h"
+#include "text/calendar_date.h"
 #include "text/digits.h"
 
 namespace batch {
@@ -62,7 +64,43 @@ inline bool ReadEightDigits(const char* digits, int& year, int& month, int& day)
   }
 }
 
+// Eight digits under the default format, as most ledgers hold their dates
+// and read for every row: the digits are the key. The same reading as the
+// general one; the two dates that stand for none are told by their numbers.
+// key is written in full; nullopt, key untouched, for a text of other bytes.
+inline std::optional<DateReading> ReadEightDigitDate(std::string_view text,
+                                                     tarvinel::DateKey& key) {
+  constexpr std::size_t kDigits = sizeof(tarvinel::DateKey) - 1;
+  int year = 0, month = 0, day = 0;
+  if (text.size() != kDigits || !ReadEightDigits(text.data(), year, month, day)) {
+    return std::nullopt;
+  }
+  // Days 1 to 28 of every month of years 1 to 9999 are calendar days.
+  const bool early_day =
+      year >= 1 && static_cast<unsigned>(month - 1) < 12u && static_cast<unsigned>(day - 1) < 28u;
+  if (!early_day) {
+    const bool none =
+        (year == 0 && month == 0 && day == 0) || (year == 9999 && month == 99 && day == 99);
+    if (none || !text::IsCalendarDay(year, month, day)) {
+      std::memset(key, 0, sizeof key);
+      return none ? DateReading::kToday : DateReading::kRefused;
+    }
+  }
+  std::memcpy(key, text.data(), kDigits);
+  key[kDigits] = '\0';
+  return DateReading::kDate;
+}
+
+// Every other field and format: blanks around the date, a time behind it.
+DateReading ReadOtherDate(std::string_view field, std::string_view format, tarvinel::DateKey& key);
+
 // Reads a date field (surrounding blanks ignored) by a checked format.
-DateReading ReadDate(std::string_view field, std::string_view format, tarvinel::DateKey& key);
+inline DateReading ReadDate(std::string_view field, std::string_view format,
+                            tarvinel::DateKey& key) {
+  if (format == kDefaultDateFormat) {
+    if (const std::optional<DateReading> reading = ReadEightDigitDate(field, key)) return *reading;
+  }
+  return ReadOtherDate(field, format, key);
+}
 
 }  // namespace batch
