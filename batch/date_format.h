@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -64,12 +65,28 @@ inline bool ReadEightDigits(const char* digits, int& year, int& month, int& day)
   }
 }
 
+// Each calendar date of 1900 to 2099, the ones ledgers hold, has a place in
+// a small table: twelve months of 31 days to a year (the row's date data
+// are found there). Other dates have none, kNoDayIndex.
+inline constexpr int kFirstIndexYear = 1900;
+inline constexpr int kIndexYears = 200;
+inline constexpr std::size_t kDayIndexes = std::size_t{kIndexYears} * 12 * 31;
+inline constexpr std::int32_t kNoDayIndex = -1;
+inline std::int32_t DayIndex(int year, int month, int day) {
+  if (static_cast<unsigned>(year - kFirstIndexYear) >= unsigned{kIndexYears} ||
+      static_cast<unsigned>(month - 1) >= 12u || static_cast<unsigned>(day - 1) >= 31u) {
+    return kNoDayIndex;
+  }
+  return ((year - kFirstIndexYear) * 12 + month - 1) * 31 + day - 1;
+}
+
 // Eight digits under the default format, as most ledgers hold their dates
 // and read for every row: the digits are the key. The same reading as the
 // general one; the two dates that stand for none are told by their numbers.
-// key is written in full; nullopt, key untouched, for a text of other bytes.
-inline std::optional<DateReading> ReadEightDigitDate(std::string_view text,
-                                                     tarvinel::DateKey& key) {
+// key is written in full, and index with a date's DayIndex when given;
+// nullopt, nothing written, for a text of other bytes.
+inline std::optional<DateReading> ReadEightDigitDate(std::string_view text, tarvinel::DateKey& key,
+                                                     std::int32_t* index = nullptr) {
   constexpr std::size_t kDigits = sizeof(tarvinel::DateKey) - 1;
   int year = 0, month = 0, day = 0;
   if (text.size() != kDigits || !ReadEightDigits(text.data(), year, month, day)) {
@@ -88,6 +105,7 @@ inline std::optional<DateReading> ReadEightDigitDate(std::string_view text,
   }
   std::memcpy(key, text.data(), kDigits);
   key[kDigits] = '\0';
+  if (index != nullptr) *index = DayIndex(year, month, day);
   return DateReading::kDate;
 }
 
@@ -95,10 +113,15 @@ inline std::optional<DateReading> ReadEightDigitDate(std::string_view text,
 DateReading ReadOtherDate(std::string_view field, std::string_view format, tarvinel::DateKey& key);
 
 // Reads a date field (surrounding blanks ignored) by a checked format.
-inline DateReading ReadDate(std::string_view field, std::string_view format,
-                            tarvinel::DateKey& key) {
+// index, when given, receives the DayIndex of a date read on the way of
+// eight plain digits, else kNoDayIndex (the key then tells it).
+inline DateReading ReadDate(std::string_view field, std::string_view format, tarvinel::DateKey& key,
+                            std::int32_t* index = nullptr) {
+  if (index != nullptr) *index = kNoDayIndex;
   if (format == kDefaultDateFormat) {
-    if (const std::optional<DateReading> reading = ReadEightDigitDate(field, key)) return *reading;
+    if (const std::optional<DateReading> reading = ReadEightDigitDate(field, key, index)) {
+      return *reading;
+    }
   }
   return ReadOtherDate(field, format, key);
 }

@@ -129,7 +129,7 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   if (format_.path != ConversionPath::kExact) row.ClearTexts();
   row.code = request.code;
   if (row.code != Rc0000) return;
-  const DateData date = dates_.Find(request.date);
+  const DateData date = dates_.Find(request.date, request.day_index);
   if (date.code != Rc0000) {
     row.code = date.code;
     return;

@@ -130,7 +130,7 @@ const RowRequest& RowReader::Read(const CsvRecord& record) {
     return row;
   }
   const DateReading date =
-      ReadDate(Value(record, plan_.date, scratch_[5]), form_.date_format, row.date);
+      ReadDate(Value(record, plan_.date, scratch_[5]), form_.date_format, row.date, &row.day_index);
   if (date == DateReading::kRefused) {
     row.code = kDateNotValid;
     return row;

@@ -3,6 +3,7 @@
 // code of a field that cannot be handed to it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ struct RowRequest {
   bool rate_from_huge = false, rate_to_huge = false;
   CodeText from{}, to{};
   DateKey date{};  // today's key for a row without a date
+  // The date's DayIndex when it was read from eight plain digits, else
+  // kNoDayIndex: what the date lookup takes beside the key.
+  std::int32_t day_index = kNoDayIndex;
 };
 
 // Reads the rows of one thread; not shared between threads.

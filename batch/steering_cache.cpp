@@ -2,17 +2,11 @@
 
 #include <limits>
 
-#include "batch/date_format.h"
-
 namespace batch {
-std::size_t DateLookup::DaySlot(const DateKey& key) {
+std::int32_t DateLookup::DaySlot(const DateKey& key) {
   int year = 0, month = 0, day = 0;
-  if (!ReadEightDigits(key, year, month, day)) return kNoDay;
-  if (year < kFirstYear || year >= kFirstYear + kYears || month < 1 || month > kMonths || day < 1 ||
-      day > kDays) {
-    return kNoDay;
-  }
-  return static_cast<std::size_t>(((year - kFirstYear) * kMonths + month - 1) * kDays + day - 1);
+  if (!ReadEightDigits(key, year, month, day)) return kNoDayIndex;
+  return DayIndex(year, month, day);
 }
 
 DateData DateLookup::Remember(std::size_t day, const DateData& date) {
@@ -26,14 +20,15 @@ DateData DateLookup::Remember(std::size_t day, const DateData& date) {
     if (distinct_.size() >= std::numeric_limits<std::uint16_t>::max()) return date;
     distinct_.push_back(date);
   }
-  if (by_day_.empty()) by_day_.assign(std::size_t{kYears} * kMonths * kDays, 0);
+  if (by_day_.empty()) by_day_.assign(kDayIndexes, 0);
   by_day_[day] = static_cast<std::uint16_t>(index + 1);
   return date;
 }
 
-DateData DateLookup::Find(const DateKey& key) {
-  const std::size_t day = DaySlot(key);
-  if (day != kNoDay) {
+DateData DateLookup::Find(const DateKey& key, std::int32_t index) {
+  if (index == kNoDayIndex) index = DaySlot(key);
+  if (index != kNoDayIndex) {
+    const auto day = static_cast<std::size_t>(index);
     if (!by_day_.empty() && by_day_[day] != 0) return distinct_[by_day_[day] - 1];
     return Remember(day, shared_.Find(key));
   }

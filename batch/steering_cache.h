@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "batch/date_format.h"
 #include "batch/key_table.h"
 #include "rdmirva/types.h"
 #include "tarvinel/date_cache.h"
@@ -25,18 +26,15 @@ using tarvinel::PackDateKey;
 class DateLookup {
  public:
   explicit DateLookup(SteeringCache& shared) : shared_(shared) {}
-  DateData Find(const DateKey& key);
+  // The data of key's date; index is its DayIndex where the caller has it
+  // at hand, else kNoDayIndex.
+  DateData Find(const DateKey& key, std::int32_t index = kNoDayIndex);
 
  private:
-  // Calendar dates of 1900 to 2099, the ones ledgers hold, have a place in
-  // a small array of indices into distinct_; the days a ledger books on lie
-  // close together there. Other keys go to the hash table.
-  static constexpr int kFirstYear = 1900;
-  static constexpr int kYears = 200;
-  static constexpr int kMonths = 12;
-  static constexpr int kDays = 31;
-  static constexpr std::size_t kNoDay = static_cast<std::size_t>(-1);
-  static std::size_t DaySlot(const DateKey& key);
+  // Calendar dates of 1900 to 2099 (DayIndex) have a place in a small array
+  // of indices into distinct_; the days a ledger books on lie close
+  // together there. Other keys go to the hash table.
+  static std::int32_t DaySlot(const DateKey& key);
   DateData Remember(std::size_t day, const DateData& date);
 
   SteeringCache& shared_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -58,7 +59,8 @@ TEST_F(SteeringCacheTest, DatesWithTheSameTableShareIt) {
 TEST_F(SteeringCacheTest, MemoOfDatesGivesWhatTheCacheGives) {
   std::vector<std::string> keys = {"19000101", "18991231", "20991231", "21000101", "19990230",
                                    "19990100", "19991301", "1999010x", "00000000", "99999999",
-                                   "19990104", "20010101", "20260701", ""};
+                                   "19990104", "20001231", "20010101", "19981231", "19990101",
+                                   "20260630", "20260701", ""};
   std::mt19937 random(2026);
   for (int i = 0; i < 120; ++i) {
     keys.push_back(std::to_string(1990 + random() % 40) +
@@ -73,6 +75,17 @@ TEST_F(SteeringCacheTest, MemoOfDatesGivesWhatTheCacheGives) {
       EXPECT_EQ(memo.code, shared.code) << key;
       EXPECT_EQ(memo.phase, shared.phase) << key;
       EXPECT_EQ(memo.data, shared.data) << key;
+      // The same with the day's place as reading the field gives it.
+      batch::DateKey read{};
+      std::int32_t index = 0;
+      if (batch::ReadDate(key, batch::kDefaultDateFormat, read, &index) !=
+          batch::DateReading::kDate) {
+        continue;
+      }
+      const batch::DateData indexed = lookup.Find(read, index);
+      EXPECT_EQ(indexed.code, shared.code) << key;
+      EXPECT_EQ(indexed.phase, shared.phase) << key;
+      EXPECT_EQ(indexed.data, shared.data) << key;
     }
   }
 }
