@@ -124,6 +124,28 @@ int32 RowConverter::ConvertDouble(const RowRequest& request, const tarvinel::Pai
   return Rc0000;
 }
 
+const tarvinel::PairRates& RowConverter::DoublePairOf(const tarvinel::LoadedData& data,
+                                                      std::uint64_t pair, const char* from,
+                                                      const char* to) {
+  // A run meets a few rate tables and some hundred pairs: kept by a key
+  // of both, checked against the entry, so that a key two of them share
+  // only costs the classification.
+  constexpr std::size_t kMaxKept = std::size_t{1} << 14;
+  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&data));
+  const std::uint64_t key = pair ^ (address * 0x9E3779B97F4A7C15u);
+  if (const std::uint32_t* index = double_pair_index_.Find(key)) {
+    const DoublePair& kept = double_pairs_[*index];
+    if (kept.data == &data && kept.pair == pair) return kept.rates;
+  } else if (double_pairs_.size() < kMaxKept) {
+    double_pair_index_.Insert(key, static_cast<std::uint32_t>(double_pairs_.size()));
+    return double_pairs_
+        .emplace_back(DoublePair{&data, pair, tarvinel::ClassifyPair(data.rates, from, to)})
+        .rates;
+  }
+  unkept_pair_ = tarvinel::ClassifyPair(data.rates, from, to);
+  return unkept_pair_;
+}
+
 void RowConverter::Run(const RowRequest& request, RowResult& row) {
   row.pair = PairKey(request.from, request.to);
   if (format_.path != ConversionPath::kExact) row.ClearTexts();
@@ -142,7 +164,7 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   // RateView); the other runs take the exact plan.
   const bool double_alone = format_.path == ConversionPath::kDouble;
   const tarvinel::PairRates pair =
-      double_alone ? tarvinel::ClassifyPair(date.data->rates, request.from, request.to)
+      double_alone ? DoublePairOf(*date.data, row.pair, request.from, request.to)
                    : tarvinel::PairRates{};
   const exact::ConversionPlan* const plan =
       double_alone ? nullptr : &exact_.PlanOf(*date.data, row.pair, request.from, request.to);

@@ -67,6 +67,17 @@ class RowConverter {
   // The totals kept aside, by pair: a flat index into a vector.
   KeyTable<std::uint32_t> pair_index_;
   std::vector<std::pair<std::uint64_t, PairTotals>> pair_totals_;
+  // The pairs the double path classified, by rate table and pair.
+  const tarvinel::PairRates& DoublePairOf(const tarvinel::LoadedData& data, std::uint64_t pair,
+                                          const char* from, const char* to);
+  struct DoublePair {
+    const tarvinel::LoadedData* data;
+    std::uint64_t pair;
+    tarvinel::PairRates rates;
+  };
+  KeyTable<std::uint32_t> double_pair_index_;
+  std::vector<DoublePair> double_pairs_;
+  tarvinel::PairRates unkept_pair_;
 };
 
 }  // namespace batch
