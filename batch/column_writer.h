@@ -26,8 +26,14 @@ class ColumnWriter {
   ColumnWriter(const ColumnWriter&) = delete;
   ColumnWriter& operator=(const ColumnWriter&) = delete;
 
-  void Empty();            // a column with nothing in it
-  void Character(char c);  // empty for NUL
+  // The columns of every row are written inline: a row writes four.
+  void Empty() { Room<0>(); }  // a column with nothing in it
+  // A column of one character; empty for NUL.
+  void Character(char c) {
+    char* p = Room<1>();
+    *p = c;
+    used_ += c != '\0' ? 1 : 0;
+  }
   // A text as the conversion writes its amounts ("5113e-2"), as a plain
   // decimal; parts gets its parts. False, and the column left empty, for a
   // text of another form (WriteConversionPlain).
@@ -36,21 +42,50 @@ class ColumnWriter {
   // points into digits.
   bool Conversion(const exact::Decimal& value, char (&digits)[kDecimalDigitsRoom],
                   DecimalParts& parts);
-  // The same for (-1 if negative) x units x 10^-decimals, 0 <= decimals <= 18
+  // A number (-1 if negative) x units x 10^-decimals, 0 <= decimals <= 18
   // (WriteUnitsPlain).
-  void Units(bool negative, std::uint64_t units, int32 decimals);
-  void Code(int32 code);
+  void Units(bool negative, std::uint64_t units, int32 decimals) {
+    char* p = Room<kPlainUnitsRoom>();
+    used_ += static_cast<std::size_t>(WriteUnitsPlain(negative, units, decimals, p, decimal_) - p);
+  }
+  // The two columns of a conversion on words: the converted amount and the
+  // part cut off (WriteWordsPlain).
+  void Words(const exact::WordResult& words) {
+    char* p = Room<kPlainWordsRoom>();
+    used_ += static_cast<std::size_t>(WriteWordsPlain(words, delimiter_, p, decimal_) - p);
+  }
+  void Code(int32 code) {
+    char* p = Room<kCodeRoom>();
+    if (code == 0) {
+      // The code of nearly every row.
+      *p = '0';
+      ++used_;
+      return;
+    }
+    CodeDigits(code, p);
+  }
 
   // Sends the columns written so far to the output.
-  void Flush();
+  void Flush() {
+    out_.append(buffer_, used_);
+    used_ = 0;
+  }
 
   // Bytes the writer holds before it sends them on.
   static constexpr std::size_t kCapacity = 256;
 
  private:
-  // Writes the delimiter and returns room for n bytes behind it.
+  static constexpr std::size_t kCodeRoom = 12;  // a sign and the ten digits of any int32
+
+  // Writes the delimiter and returns room for N bytes behind it.
   template <std::size_t N>
-  char* Room();
+  char* Room() {
+    static_assert(N + 1 <= kCapacity, "a column the writer cannot hold");
+    if (kCapacity - used_ < N + 1) Flush();
+    buffer_[used_++] = delimiter_;
+    return buffer_ + used_;
+  }
+  void CodeDigits(int32 code, char* p);
 
   std::string& out_;
   const char delimiter_;

@@ -36,6 +36,13 @@ class DecimalTotal {
     AddScaled(units, scale);
   }
   void Add(const DecimalTotal& other);
+  // Makes the sum zero again, its decimals kept: a total that starts anew
+  // among totals whose sum has them anyway.
+  void Zero() {
+    pending_ = 0;
+    positive_.clear();
+    negative_.clear();
+  }
 
   // The sum as a plain decimal with as many decimals as the most precise
   // number added ("0" when nothing was added).

@@ -48,59 +48,37 @@ int32 ExactRowConverter::Prepare(const tarvinel::LoadedData& data, const text::N
   return Rc0000;
 }
 
-std::uint32_t ExactRowConverter::TableOf(const tarvinel::LoadedData& data) {
-  if (&data != last_data_) {
-    const auto address = reinterpret_cast<std::uintptr_t>(&data);
-    const std::uint32_t* known = table_index_.Find(address);
-    if (known != nullptr) {
-      last_table_ = *known;
-    } else {
-      last_table_ = static_cast<std::uint32_t>(rates_.size());
-      rates_.push_back(std::make_unique<exact::ExactRates>(data.block));
-      table_index_.Insert(address, last_table_);
-    }
-    last_data_ = &data;
+std::uint32_t ExactRowConverter::FindTable(const tarvinel::LoadedData& data) {
+  const auto address = reinterpret_cast<std::uintptr_t>(&data);
+  std::uint32_t table;
+  if (const std::uint32_t* known = table_index_.Find(address)) {
+    table = *known;
+  } else {
+    table = static_cast<std::uint32_t>(rates_.size());
+    rates_.push_back(std::make_unique<exact::ExactRates>(data.block));
+    table_index_.Insert(address, table);
   }
-  return last_table_;
+  recent_[RecentSlot(data)] = Recent{&data, table};
+  return table;
 }
 
 const exact::ExactRates& ExactRowConverter::RatesOf(const tarvinel::LoadedData& data) {
   return *rates_[TableOf(data)];
 }
 
-const exact::ConversionPlan& ExactRowConverter::PlanOf(const tarvinel::LoadedData& data,
-                                                       std::uint64_t pair, const char* from,
-                                                       const char* to) {
-  constexpr int kPairBits = 48;
-  constexpr std::uint32_t kTables = 1u << (64 - kPairBits);
-  const std::uint32_t table = TableOf(data);
-  if (table >= kTables) {
+const exact::ConversionPlan& ExactRowConverter::NewPlan(std::uint32_t table, std::uint64_t pair,
+                                                        const char* from, const char* to) {
+  if (table >= kKeptTables) {
     unkept_plan_ = exact::PlanConversion(*rates_[table], from, to);
     return unkept_plan_;
   }
-  const std::uint64_t key = std::uint64_t{table} << kPairBits | pair;
-  if (const std::uint32_t* index = plan_index_.Find(key)) return plans_[*index];
-  plan_index_.Insert(key, static_cast<std::uint32_t>(plans_.size()));
+  plan_index_.Insert(PlanKey(table, pair), static_cast<std::uint32_t>(plans_.size()));
   return plans_.emplace_back(exact::PlanConversion(*rates_[table], from, to));
 }
 
-bool ExactRowConverter::ConvertOnWords(const exact::ConversionPlan& plan,
-                                       const DecimalParts& amount, std::string_view rate_from,
-                                       std::string_view rate_to, exact::WordResult& out) const {
-  if (plan.steps == 0 || !amount.has_significand) return false;
-  // The amount's decimals; more than a word's digits of them are for the
-  // general path, which also counts them against its limit.
-  const int64 scale = static_cast<int64>(amount.fraction.size()) - amount.exponent;
-  if (scale < 0 || scale > static_cast<int64>(kWordDigits)) return false;
-  if (!rate_from.empty() || !rate_to.empty()) {
-    // Market rates this plan does not use, still refused as Convert does.
-    exact::Decimal rate;
-    if (ReadExactRate(rate_from, rate) != Rc0000 || ReadExactRate(rate_to, rate) != Rc0000) {
-      return false;
-    }
-  }
-  return exact::ConvertOnWords(plan, amount.negative, amount.significand, static_cast<int32>(scale),
-                               out, rounding_);
+bool ExactRowConverter::ReadableRates(std::string_view rate_from, std::string_view rate_to) {
+  exact::Decimal rate;
+  return ReadExactRate(rate_from, rate) == Rc0000 && ReadExactRate(rate_to, rate) == Rc0000;
 }
 
 int32 ExactRowConverter::Convert(const tarvinel::LoadedData& data, const char* from,

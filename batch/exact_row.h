@@ -83,14 +83,34 @@ class ExactRowConverter {
   // on the first row of the three; pair is their PairKey. Valid until the
   // next call.
   const exact::ConversionPlan& PlanOf(const tarvinel::LoadedData& data, std::uint64_t pair,
-                                      const char* from, const char* to);
+                                      const char* from, const char* to) {
+    const std::uint32_t table = TableOf(data);
+    if (table < kKeptTables) {
+      if (const std::uint32_t* index = plan_index_.Find(PlanKey(table, pair))) {
+        return plans_[*index];
+      }
+    }
+    return NewPlan(table, pair, from, to);
+  }
 
   // The row on word arithmetic (exact::ConvertOnWords), the market-rate
   // texts refused as Convert refuses them: true with the results Convert
   // gives at code 0, or false when the row is one for Convert.
   bool ConvertOnWords(const exact::ConversionPlan& plan, const DecimalParts& amount,
                       std::string_view rate_from, std::string_view rate_to,
-                      exact::WordResult& out) const;
+                      exact::WordResult& out) const {
+    if (plan.steps == 0 || !amount.has_significand) return false;
+    // The amount's decimals; more than a word's digits of them are for the
+    // general path, which also counts them against its limit.
+    const int64 scale = static_cast<int64>(amount.fraction.size()) - amount.exponent;
+    if (scale < 0 || scale > static_cast<int64>(kWordDigits)) return false;
+    // Market rates this plan does not use are still refused as Convert does.
+    if ((!rate_from.empty() || !rate_to.empty()) && !ReadableRates(rate_from, rate_to)) {
+      return false;
+    }
+    return exact::ConvertOnWords(plan, amount.negative, amount.significand,
+                                 static_cast<int32>(scale), out, rounding_);
+  }
 
  private:
   // The row's values and the rate table of its data; the row code of a
@@ -102,21 +122,44 @@ class ExactRowConverter {
   int32 Prepare(const tarvinel::LoadedData& data, const text::NumberParts& amount,
                 std::string_view rate_from, std::string_view rate_to, Inputs& inputs);
 
-  // The index of the data's rate table in rates_, prepared on first use.
-  std::uint32_t TableOf(const tarvinel::LoadedData& data);
+  // The plans are kept by table index (above the 48 bits of the pair) and
+  // pair; the tables of indices beyond have theirs made anew each row.
+  static constexpr int kPairBits = 48;
+  static constexpr std::uint32_t kKeptTables = 1u << (64 - kPairBits);
+  static std::uint64_t PlanKey(std::uint32_t table, std::uint64_t pair) {
+    return std::uint64_t{table} << kPairBits | pair;
+  }
+  const exact::ConversionPlan& NewPlan(std::uint32_t table, std::uint64_t pair, const char* from,
+                                       const char* to);
+  static bool ReadableRates(std::string_view rate_from, std::string_view rate_to);
+
+  // The index of the data's rate table in rates_, prepared on first use;
+  // the tables met last are found in recent_ by a hash of their address.
+  static constexpr int kRecentBits = 3;
+  static std::size_t RecentSlot(const tarvinel::LoadedData& data) {
+    constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15u;
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(&data) * kGoldenRatio) >>
+                                    (64 - kRecentBits));
+  }
+  std::uint32_t TableOf(const tarvinel::LoadedData& data) {
+    const Recent& recent = recent_[RecentSlot(data)];
+    return recent.data == &data ? recent.table : FindTable(data);
+  }
+  std::uint32_t FindTable(const tarvinel::LoadedData& data);
 
   exact::Rounding rounding_;
   // Loaded data stay at their address for the whole run (SteeringCache):
   // their rate tables by address.
   KeyTable<std::uint32_t> table_index_;
   std::vector<std::unique_ptr<exact::ExactRates>> rates_;
-  // Those of the row before, which the next row often shares.
-  const tarvinel::LoadedData* last_data_ = nullptr;
-  std::uint32_t last_table_ = 0;
-  // The plans by table index (above the 48 bits of the pair) and pair.
+  struct Recent {
+    const tarvinel::LoadedData* data = nullptr;
+    std::uint32_t table = 0;
+  };
+  Recent recent_[1 << kRecentBits];
   KeyTable<std::uint32_t> plan_index_;
   std::vector<exact::ConversionPlan> plans_;
-  exact::ConversionPlan unkept_plan_;  // of a table beyond the indices of plan_index_
+  exact::ConversionPlan unkept_plan_;  // of a table beyond kKeptTables
 };
 
 }  // namespace batch

@@ -176,7 +176,46 @@ void WriteFixedDigits(std::uint64_t v, int32 width, char* out) {
   for (char* p = out + width; p > out; v /= 10) *--p = static_cast<char>('0' + v % 10);
 }
 
+// Amounts in hundredths: the whole units, the point and one pair.
+char* WriteCents(std::uint64_t units, char* out, char decimal) {
+  char* const point = WriteUnitDigits(units / 100, out);
+  *point = decimal;
+  const auto cents = static_cast<unsigned>(units % 100);
+  point[1] = static_cast<char>('0' + cents / 10);
+  point[2] = static_cast<char>('0' + cents % 10);
+  return point + 3;
+}
+
+// Cut-off parts in units of 10^-10: the whole units, the point, two
+// decimals, then eight.
+char* WriteTenDecimals(std::uint64_t units, char* out, char decimal) {
+  constexpr auto kUnit = static_cast<std::uint64_t>(exact::kPowersOfTen[exact::kKeptDecimals]);
+  char* point = out;
+  if (units < kUnit) {
+    *point++ = '0';  // as every cut-off part of a conversion
+  } else {
+    point = WriteUnitDigits(units / kUnit, out);
+  }
+  *point = decimal;
+  const std::uint64_t fraction = units % kUnit;
+  const auto first = static_cast<unsigned>(fraction / kEightDigits);
+  point[1] = static_cast<char>('0' + first / 10);
+  point[2] = static_cast<char>('0' + first % 10);
+  WriteEightDigits(fraction % kEightDigits, point + 3);
+  return point + 11;
+}
+
 }  // namespace
+
+char* WriteWordsPlain(const exact::WordResult& words, char delimiter, char* out, char decimal) {
+  *out = '-';
+  out = words.decimals == 2
+            ? WriteCents(words.rounded, out + (words.negative ? 1 : 0), decimal)
+            : WriteUnitsPlain(words.negative, words.rounded, words.decimals, out, decimal);
+  *out++ = delimiter;
+  *out = '-';
+  return WriteTenDecimals(words.diff, out + (words.diff_negative ? 1 : 0), decimal);
+}
 
 char* WriteUnitsPlain(bool negative, std::uint64_t units, int32 decimals, char* out, char decimal) {
   assert(decimals >= 0 && decimals <= 18);
@@ -185,32 +224,10 @@ char* WriteUnitsPlain(bool negative, std::uint64_t units, int32 decimals, char* 
   switch (decimals) {
     case 0:
       return WriteUnitDigits(units, out);
-    case 2: {
-      // Amounts in hundredths: the whole units, the point and one pair.
-      char* const point = WriteUnitDigits(units / 100, out);
-      *point = decimal;
-      const auto cents = static_cast<unsigned>(units % 100);
-      point[1] = static_cast<char>('0' + cents / 10);
-      point[2] = static_cast<char>('0' + cents % 10);
-      return point + 3;
-    }
-    case exact::kKeptDecimals: {
-      // Cut-off parts in units of 10^-10: two decimals, then eight.
-      constexpr auto kUnit = static_cast<std::uint64_t>(exact::kPowersOfTen[exact::kKeptDecimals]);
-      char* point = out;
-      if (units < kUnit) {
-        *point++ = '0';  // as every cut-off part
-      } else {
-        point = WriteUnitDigits(units / kUnit, out);
-      }
-      *point = decimal;
-      const std::uint64_t fraction = units % kUnit;
-      const auto first = static_cast<unsigned>(fraction / kEightDigits);
-      point[1] = static_cast<char>('0' + first / 10);
-      point[2] = static_cast<char>('0' + first % 10);
-      WriteEightDigits(fraction % kEightDigits, point + 3);
-      return point + 11;
-    }
+    case 2:
+      return WriteCents(units, out, decimal);
+    case exact::kKeptDecimals:
+      return WriteTenDecimals(units, out, decimal);
     default:
       break;
   }

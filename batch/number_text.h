@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "exact/decimal.h"
+#include "exact/exact_conversion.h"
 #include "rdmirva/types.h"
 #include "text/number_scan.h"
 
@@ -73,6 +74,14 @@ char* WriteDecimalPlain(const exact::Decimal& value, char (&digits)[kDecimalDigi
 // kPlainUnitsRoom bytes, which it may write beyond the end it returns.
 inline constexpr std::size_t kPlainUnitsRoom = 1 + 20 + 1 + 18 + 8;
 char* WriteUnitsPlain(bool negative, std::uint64_t units, int32 decimals, char* out,
+                      char decimal = '.');
+
+// The two results of a conversion on words as WriteDecimalPlain writes
+// them, the converted amount, the delimiter and the part cut off; out has
+// room for kPlainWordsRoom bytes, which it may write beyond the end it
+// returns.
+inline constexpr std::size_t kPlainWordsRoom = 2 * kPlainUnitsRoom;
+char* WriteWordsPlain(const exact::WordResult& words, char delimiter, char* out,
                       char decimal = '.');
 
 }  // namespace batch

@@ -229,8 +229,7 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   row.diff = !IsTextRefusal(row.code);
 }
 
-PairTotals& RowConverter::TotalsOf(std::uint64_t pair) {
-  if (const std::uint32_t* index = pair_index_.Find(pair)) return pair_totals_[*index].second;
+PairTotals& RowConverter::NewTotals(std::uint64_t pair) {
   pair_index_.Insert(pair, static_cast<std::uint32_t>(pair_totals_.size()));
   return pair_totals_.emplace_back(pair, PairTotals{}).second;
 }
@@ -258,19 +257,19 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   char diff_digits[kDecimalDigitsRoom];
   {
     ColumnWriter columns(out, format_.delimiter, format_.ledger.decimal);
-    if (!row.converted) {
+    if (row.on_words) {
+      columns.Words(row.words);
+    } else if (!row.converted) {
       columns.Empty();
-    } else if (row.on_words) {
-      columns.Units(row.words.negative, row.words.rounded, row.words.decimals);
     } else if (row.as_values) {
       columns.Conversion(row.amount_value, converted_digits, converted);
     } else {
       columns.Conversion(row.amount, converted);
     }
-    if (!row.diff) {
+    if (row.on_words) {
+      // Written with the converted amount.
+    } else if (!row.diff) {
       columns.Empty();
-    } else if (row.on_words) {
-      columns.Units(row.words.diff_negative, row.words.diff, exact::kKeptDecimals);
     } else if (row.as_values) {
       columns.Conversion(row.round_diff_value, diff_digits, diff);
     } else {
@@ -344,9 +343,14 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
 }
 
 void RowConverter::TakeTotals(Summary& summary) {
-  for (const auto& [key, totals] : pair_totals_) summary.pairs[key].Merge(totals);
-  pair_index_.Clear();
-  pair_totals_.clear();
+  // The pairs keep their places and the decimals of their totals for the
+  // rows to come, which the run's totals have anyway; those without rows
+  // since the last call have nothing to hand on.
+  for (auto& [key, totals] : pair_totals_) {
+    if (totals.rows == 0) continue;
+    summary.pairs[key].Merge(totals);
+    totals.Zero();
+  }
 }
 
 }  // namespace batch

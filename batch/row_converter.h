@@ -57,7 +57,11 @@ class RowConverter {
   // Names the currencies a row of code 463 lacks a market rate of.
   void NoteMissingRates(const RowRequest& request, const RowResult& row, int64 line,
                         Summary& summary);
-  PairTotals& TotalsOf(std::uint64_t pair);
+  PairTotals& TotalsOf(std::uint64_t pair) {
+    if (const std::uint32_t* index = pair_index_.Find(pair)) return pair_totals_[*index].second;
+    return NewTotals(pair);
+  }
+  PairTotals& NewTotals(std::uint64_t pair);
 
   const ColumnPlan& plan_;
   const RowFormat& format_;

@@ -37,6 +37,19 @@ void PairTotals::Merge(const PairTotals& other) {
   if (fixed_data == nullptr) fixed_data = other.fixed_data;
 }
 
+void PairTotals::Zero() {
+  rows = 0;
+  amount.Zero();
+  converted.Zero();
+  round_diff.Zero();
+  fixed_rows = 0;
+  fixed_amount.Zero();
+  fixed_converted.Zero();
+  fixed_data = nullptr;
+  converted_at_once.reset();
+  rounding_difference.reset();
+}
+
 void Summary::Fail(int32 code, int64 line) {
   ++failures[code];
   std::vector<int64>& lines = failed_lines[code];

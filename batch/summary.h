@@ -37,6 +37,8 @@ struct PairTotals {
   std::optional<std::string> rounding_difference;
 
   void Merge(const PairTotals& other);
+  // No rows again, the decimals of the totals kept (DecimalTotal::Zero).
+  void Zero();
 };
 
 // How many line numbers the summary keeps of each failure code.

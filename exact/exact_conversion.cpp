@@ -1,6 +1,5 @@
 #include "exact/exact_conversion.h"
 
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -18,8 +17,6 @@ using enum tarvinel::Selection;
 
 constexpr int kIsoLength = 3;
 constexpr char kEuro[] = "EUR";
-// The euro amount between two national currencies keeps three decimals.
-constexpr int kEuroDecimals = 3;
 constexpr int kHundredthsDecimals = 2;
 constexpr Decimal kOne = {false, 1, 0};
 
@@ -40,7 +37,7 @@ bool Divides(const Decimal& rate) {
 bool EuroAmount(const Decimal& amount, const Decimal& divisor, Decimal& euro) {
   Scaled quotient;
   if (!Divides(divisor) || !Quotient(amount, divisor, quotient)) return false;
-  euro = Round(quotient, kEuroDecimals);
+  euro = Round(quotient, kEuroAmountDecimals);
   return true;
 }
 
@@ -152,30 +149,6 @@ bool WordRate(const Decimal* rate) {
          rate->coefficient <= std::numeric_limits<std::uint64_t>::max();
 }
 
-// The amount c x 10^-scale through one step as a ratio num / den of words.
-bool Ratio(const WordStep& step, std::uint64_t c, int32 scale, std::uint64_t& num,
-           std::uint64_t& den) {
-  if (__builtin_mul_overflow(c, step.multiplier, &num)) return false;
-  const int64 shift = int64{step.exponent} - scale;
-  den = step.divisor;
-  if (shift >= 0) {
-    return shift <= kMaxPow10Of64 &&
-           !__builtin_mul_overflow(num, static_cast<std::uint64_t>(Pow10(static_cast<int>(shift))),
-                                   &num);
-  }
-  return -shift <= kMaxPow10Of64 &&
-         !__builtin_mul_overflow(den, static_cast<std::uint64_t>(Pow10(static_cast<int>(-shift))),
-                                 &den);
-}
-
-// The class of remainder / divisor, 0 <= remainder < divisor (as Scaled's).
-Rest RestOf(std::uint64_t remainder, std::uint64_t divisor) {
-  if (remainder == 0) return Rest::kNone;
-  const std::uint64_t complement = divisor - remainder;
-  if (remainder < complement) return Rest::kBelowHalf;
-  return remainder == complement ? Rest::kHalf : Rest::kAboveHalf;
-}
-
 }  // namespace
 
 ConversionPlan PlanConversion(const ExactRates& rates, const char* ISO_in, const char* ISO_out) {
@@ -210,63 +183,13 @@ ConversionPlan PlanConversion(const ExactRates& rates, const char* ISO_in, const
       plan.fixed_rates = true;
       if (!WordRate(from) || !WordRate(to)) break;
       plan.steps = 2;
-      plan.step[0] = WordStep{1, rate(from), from->scale + kEuroDecimals};
+      plan.step[0] = WordStep{1, rate(from), from->scale + kEuroAmountDecimals};
       plan.step[1] = WordStep{rate(to), 1, d - to->scale};
       break;
     default:
       break;
   }
   return plan;
-}
-
-bool ConvertOnWords(const ConversionPlan& plan, bool negative, std::uint64_t coefficient,
-                    int32 scale, WordResult& out, Rounding rounding) {
-  assert(scale >= 0);
-  assert(plan.decimals == 0 || plan.decimals == kHundredthsDecimals);
-  if (plan.steps == 0) return false;
-  std::uint64_t num;
-  std::uint64_t den;
-  if (!Ratio(plan.step[0], coefficient, scale, num, den)) return false;
-  if (plan.steps == 2) {
-    // The euro amount at three decimals, halves away from zero.
-    const std::uint64_t remainder = num % den;
-    const std::uint64_t euro = num / den + (remainder >= den - remainder ? 1 : 0);
-    if (!Ratio(plan.step[1], euro, kEuroDecimals, num, den)) return false;
-  }
-  // The result in units of its last decimal: whole and remainder / den.
-  const std::uint64_t whole = num / den;
-  const std::uint64_t remainder = num % den;
-  const bool up = rounding == Rounding::kBgPayments
-                      // The third decimal decides: up unless 10 x remainder < den.
-                      ? remainder != 0 && remainder >= den / 10 + (den % 10 != 0 ? 1 : 0)
-                      : remainder >= den - remainder;
-  const std::uint64_t rounded = whole + (up ? 1 : 0);
-  if (rounded >= kMaxWordResult) return false;
-  // The units of 10^-10 below the rounded place and the class of the rest
-  // below them, as OutputValues cuts a Scaled.
-  const auto step = static_cast<std::uint64_t>(Pow10(kKeptDecimals - plan.decimals));
-  std::uint64_t low;
-  Rest rest;
-  if (den <= std::numeric_limits<std::uint64_t>::max() / step) {
-    const std::uint64_t scaled = remainder * step;
-    low = scaled / den;
-    rest = RestOf(scaled - low * den, den);
-  } else {
-    const uint128 scaled = uint128{remainder} * step;
-    low = static_cast<std::uint64_t>(scaled / den);
-    rest = RestOf(static_cast<std::uint64_t>(scaled - uint128{low} * den), den);
-  }
-  out.negative = negative;
-  out.decimals = plan.decimals;
-  out.rounded = rounded;
-  if (!up) {
-    out.diff = low + (rest == Rest::kHalf || rest == Rest::kAboveHalf ? 1 : 0);
-    out.diff_negative = negative && !(low == 0 && rest == Rest::kNone);
-  } else {
-    out.diff = step - low - (rest == Rest::kAboveHalf ? 1 : 0);
-    out.diff_negative = !negative;
-  }
-  return true;
 }
 
 }  // namespace exact

@@ -8,11 +8,14 @@
 // exact remainder.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+#include <limits>
 
 #include "exact/decimal.h"
 #include "exact/exact_rates.h"
 #include "exact/output_texts.h"
+#include "exact/scaled.h"
 #include "rdmirva/types.h"
 
 namespace exact {
@@ -89,15 +92,94 @@ struct WordResult {
   std::uint64_t diff = 0;
 };
 
+// The euro amount between two national currencies keeps three decimals.
+inline constexpr int kEuroAmountDecimals = 3;
+
 // The rounded amounts of words stay below this: at most 18 digits.
 inline constexpr std::uint64_t kMaxWordResult = 1000000000000000000u;
+
+namespace word_detail {
+
+// The amount c x 10^-scale through one step as a ratio num / den of words.
+inline bool Ratio(const WordStep& step, std::uint64_t c, int32 scale, std::uint64_t& num,
+                  std::uint64_t& den) {
+  if (__builtin_mul_overflow(c, step.multiplier, &num)) return false;
+  const int64 shift = int64{step.exponent} - scale;
+  den = step.divisor;
+  if (shift >= 0) {
+    return shift <= kMaxPow10Of64 &&
+           !__builtin_mul_overflow(num, static_cast<std::uint64_t>(Pow10(static_cast<int>(shift))),
+                                   &num);
+  }
+  return -shift <= kMaxPow10Of64 &&
+         !__builtin_mul_overflow(den, static_cast<std::uint64_t>(Pow10(static_cast<int>(-shift))),
+                                 &den);
+}
+
+// The class of remainder / divisor, 0 <= remainder < divisor (as Scaled's).
+inline Rest RestOf(std::uint64_t remainder, std::uint64_t divisor) {
+  if (remainder == 0) return Rest::kNone;
+  const std::uint64_t complement = divisor - remainder;
+  if (remainder < complement) return Rest::kBelowHalf;
+  return remainder == complement ? Rest::kHalf : Rest::kAboveHalf;
+}
+
+}  // namespace word_detail
 
 // Converts (-1 if negative) x coefficient x 10^-scale (scale >= 0) by the
 // plan. False, out unspecified, when the plan has no steps or a value
 // leaves 64 bits or the result reaches kMaxWordResult; otherwise out holds
 // what ConvertExact gives (code 0) for the same amount, rounded by
-// `rounding`.
-bool ConvertOnWords(const ConversionPlan& plan, bool negative, std::uint64_t coefficient,
-                    int32 scale, WordResult& out, Rounding rounding = Rounding::kHalfAway);
+// `rounding`. Inline: a batch row takes it.
+inline bool ConvertOnWords(const ConversionPlan& plan, bool negative, std::uint64_t coefficient,
+                           int32 scale, WordResult& out, Rounding rounding = Rounding::kHalfAway) {
+  using word_detail::Ratio;
+  assert(scale >= 0);
+  assert(plan.decimals == 0 || plan.decimals == 2);
+  if (plan.steps == 0) return false;
+  std::uint64_t num;
+  std::uint64_t den;
+  if (!Ratio(plan.step[0], coefficient, scale, num, den)) return false;
+  if (plan.steps == 2) {
+    // The euro amount at three decimals, halves away from zero.
+    const std::uint64_t remainder = num % den;
+    const std::uint64_t euro = num / den + (remainder >= den - remainder ? 1 : 0);
+    if (!Ratio(plan.step[1], euro, kEuroAmountDecimals, num, den)) return false;
+  }
+  // The result in units of its last decimal: whole and remainder / den.
+  const std::uint64_t whole = num / den;
+  const std::uint64_t remainder = num % den;
+  const bool up = rounding == Rounding::kBgPayments
+                      // The third decimal decides: up unless 10 x remainder < den.
+                      ? remainder != 0 && remainder >= den / 10 + (den % 10 != 0 ? 1 : 0)
+                      : remainder >= den - remainder;
+  const std::uint64_t rounded = whole + (up ? 1 : 0);
+  if (rounded >= kMaxWordResult) return false;
+  // The units of 10^-10 below the rounded place and the class of the rest
+  // below them, as OutputValues cuts a Scaled.
+  const std::uint64_t step = plan.decimals == 0 ? 10000000000u : 100000000u;
+  std::uint64_t low;
+  Rest rest;
+  if (den <= std::numeric_limits<std::uint64_t>::max() / step) {
+    const std::uint64_t scaled = remainder * step;
+    low = scaled / den;
+    rest = word_detail::RestOf(scaled - low * den, den);
+  } else {
+    const uint128 scaled = uint128{remainder} * step;
+    low = static_cast<std::uint64_t>(scaled / den);
+    rest = word_detail::RestOf(static_cast<std::uint64_t>(scaled - uint128{low} * den), den);
+  }
+  out.negative = negative;
+  out.decimals = plan.decimals;
+  out.rounded = rounded;
+  if (!up) {
+    out.diff = low + (rest == Rest::kHalf || rest == Rest::kAboveHalf ? 1 : 0);
+    out.diff_negative = negative && !(low == 0 && rest == Rest::kNone);
+  } else {
+    out.diff = step - low - (rest == Rest::kAboveHalf ? 1 : 0);
+    out.diff_negative = !negative;
+  }
+  return true;
+}
 
 }  // namespace exact

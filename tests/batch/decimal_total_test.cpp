@@ -168,4 +168,15 @@ TEST(DecimalTotalTest, UnitsAddAsTheirTexts) {
   }
 }
 
+// A total made zero again sums anew at the decimals it had.
+TEST(DecimalTotalTest, ZeroKeepsTheDecimals) {
+  batch::DecimalTotal total;
+  total.AddUnits(1005, 3);
+  total.AddUnits(-99999999999, 10);
+  total.Zero();
+  EXPECT_EQ(total.ToString(), "0.0000000000");
+  total.AddUnits(2, 0);
+  EXPECT_EQ(total.ToString(), "2.0000000000");
+}
+
 }  // namespace

@@ -289,4 +289,25 @@ TEST(PlainDecimalTest, UnitsAsTheirDecimals) {
   }
 }
 
+// Both results of a conversion on words, the delimiter between, as their
+// decimals are written one by one.
+TEST(PlainDecimalTest, WordResultsAsTheirDecimals) {
+  std::mt19937_64 random(26);
+  for (int i = 0; i < 20000; ++i) {
+    exact::WordResult words;
+    words.negative = random() % 2 == 0;
+    words.diff_negative = random() % 2 == 0;
+    words.decimals = i % 3 == 0 ? 0 : 2;
+    words.rounded = (random() >> (random() % 64)) % exact::kMaxWordResult;
+    words.diff = random() % 5000000001;
+    char want[2 * batch::kPlainUnitsRoom];
+    char* end = batch::WriteUnitsPlain(words.negative, words.rounded, words.decimals, want, ',');
+    *end++ = ';';
+    end = batch::WriteUnitsPlain(words.diff_negative, words.diff, exact::kKeptDecimals, end, ',');
+    char out[batch::kPlainWordsRoom];
+    char* const out_end = batch::WriteWordsPlain(words, ';', out, ',');
+    ASSERT_EQ(std::string(out, out_end), std::string(want, end)) << words.rounded;
+  }
+}
+
 }  // namespace
