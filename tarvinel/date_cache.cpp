@@ -80,12 +80,54 @@ std::size_t DateCache::ShardOf(std::uint64_t packed) {
   return static_cast<std::size_t>((packed * kSpread) >> 58) % kShards;
 }
 
+DateCache::~DateCache() {
+  for (std::atomic<YearSlots*>& year : years_) delete year.load(std::memory_order_relaxed);
+}
+
+bool DateCache::DaySlot(const DateKey& key, int& year, int& day) {
+  int digits[sizeof(tDate)];
+  for (std::size_t i = 0; i < sizeof(tDate); ++i) {
+    if (key[i] < '0' || key[i] > '9') return false;
+    digits[i] = key[i] - '0';
+  }
+  year = ((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3] - kFirstYear;
+  const int month = digits[4] * 10 + digits[5];
+  const int day_of_month = digits[6] * 10 + digits[7];
+  if (year < 0 || year >= kYears || month < 1 || month > 12 || day_of_month < 1 ||
+      day_of_month > 31) {
+    return false;
+  }
+  day = (month - 1) * 31 + day_of_month - 1;
+  return true;
+}
+
+void DateCache::Publish(int year, int day, const DateData* date) {
+  YearSlots* slots = years_[year].load(std::memory_order_acquire);
+  if (slots == nullptr) {
+    auto made = std::make_unique<YearSlots>();
+    if (years_[year].compare_exchange_strong(slots, made.get(), std::memory_order_acq_rel)) {
+      slots = made.release();
+    }
+  }
+  slots->days[day].store(date, std::memory_order_release);
+}
+
 DateData DateCache::Find(const DateKey& key) {
+  int year = 0, day = 0;
+  const bool has_slot = DaySlot(key, year, day);
+  if (has_slot) {
+    if (const YearSlots* slots = years_[year].load(std::memory_order_acquire)) {
+      if (const DateData* date = slots->days[day].load(std::memory_order_acquire)) return *date;
+    }
+  }
   const std::uint64_t packed = PackDateKey(key);
   Shard& shard = shards_[ShardOf(packed)];
   {
     const std::lock_guard<std::mutex> lock(shard.mutex);
-    if (const auto it = shard.dates.find(packed); it != shard.dates.end()) return it->second;
+    if (const auto it = shard.dates.find(packed); it != shard.dates.end()) {
+      if (has_slot) Publish(year, day, &it->second);
+      return it->second;
+    }
   }
   // Derived outside the lock: two threads may derive one date at once,
   // and the first to store it wins; the derivation reads only the read.
@@ -109,8 +151,9 @@ DateData DateCache::Find(const DateKey& key) {
   loads_.fetch_add(1, std::memory_order_relaxed);
   // The bound is kept loosely across shards: a few threads may pass it at once.
   if (cached_.load(std::memory_order_relaxed) < kMaxCachedDates) {
-    shard.dates.emplace(packed, date);
+    const auto kept = shard.dates.emplace(packed, date).first;
     cached_.fetch_add(1, std::memory_order_relaxed);
+    if (has_slot) Publish(year, day, &kept->second);
   }
   return date;
 }

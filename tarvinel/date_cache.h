@@ -48,6 +48,9 @@ class DateCache {
   // copy.
   explicit DateCache(std::string path, CalendarClock clock = SystemTime,
                      const std::string& application = kBlankApplication);
+  ~DateCache();
+  DateCache(const DateCache&) = delete;
+  DateCache& operator=(const DateCache&) = delete;
 
   // The data of a date: what a full load of the file as it was read gives
   // for that date, the same code included. Derived on the date's first use
@@ -101,6 +104,22 @@ class DateCache {
   };
   static std::size_t ShardOf(std::uint64_t packed);
   std::array<Shard, kShards> shards_;
+
+  // The kept dates written as eight digits of the years 1900 to 2099 are
+  // also found by year, month and day without a lock: threads meeting many
+  // dates at once otherwise pass the shards' locks and maps for each. A
+  // year's slots are made on its first date, and point into the shards.
+  static constexpr int kFirstYear = 1900;
+  static constexpr int kYears = 200;
+  static constexpr int kDaySlots = 12 * 31;
+  struct YearSlots {
+    std::array<std::atomic<const DateData*>, kDaySlots> days{};
+  };
+  // False for a key that is no eight digits of those years, months 1 to 12
+  // and days 1 to 31.
+  static bool DaySlot(const DateKey& key, int& year, int& day);
+  void Publish(int year, int day, const DateData* date);
+  std::array<std::atomic<YearSlots*>, kYears> years_{};
   std::atomic<std::size_t> cached_{0};
   std::atomic<std::size_t> loads_{0};
 
