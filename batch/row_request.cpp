@@ -36,6 +36,11 @@ RowReader::RowReader(const ColumnPlan& plan, ConversionPath path, const TodayKey
     CutText(*today, today_);
     has_today_ = true;
   }
+  plain_numbers_ = form.decimal == '.' && form.thousands.empty();
+  auto absent = [](const RowInput& input) {
+    return input.field == RowInput::kFixed && input.fixed.empty();
+  };
+  no_rates_ = absent(plan.rate_from) && absent(plan.rate_to);
 }
 
 namespace {
@@ -54,7 +59,11 @@ bool LooksPlain(std::string_view field) {
 
 std::string_view RowReader::PlainNumber(std::string_view field, std::string& plain) {
   // Most fields are plain already and pass as they stand.
-  if (numbers_.decimal == '.' && numbers_.thousands.empty() && LooksPlain(field)) return field;
+  if (plain_numbers_ && LooksPlain(field)) return field;
+  return FormedNumber(field, plain);
+}
+
+std::string_view RowReader::FormedNumber(std::string_view field, std::string& plain) {
   for (const std::string& other : form_.also_thousands) {
     if (other.empty() || field.find(other) == std::string_view::npos) continue;
     spaced_.assign(field);
@@ -110,13 +119,17 @@ const RowRequest& RowReader::Read(const CsvRecord& record) {
                                                              : int32{Rc02_NichtDarstellbar};
     return row;
   }
-  row.code = ReadRate(Value(record, plan_.rate_from, scratch_[1]), plain_[1], row.rate_from_text,
-                      row.rate_from, row.rate_from_huge);
-  if (row.code == Rc0000) {
-    row.code = ReadRate(Value(record, plan_.rate_to, scratch_[2]), plain_[2], row.rate_to_text,
-                        row.rate_to, row.rate_to_huge);
+  // Without market-rate columns both rates stay as the empty request has
+  // them: none.
+  if (!no_rates_) {
+    row.code = ReadRate(Value(record, plan_.rate_from, scratch_[1]), plain_[1], row.rate_from_text,
+                        row.rate_from, row.rate_from_huge);
+    if (row.code == Rc0000) {
+      row.code = ReadRate(Value(record, plan_.rate_to, scratch_[2]), plain_[2], row.rate_to_text,
+                          row.rate_to, row.rate_to_huge);
+    }
+    if (row.code != Rc0000) return row;
   }
-  if (row.code != Rc0000) return row;
 
   if (!text::ReadCurrencyCode(Value(record, plan_.from, scratch_[3]), row.from) ||
       !text::ReadCurrencyCode(Value(record, plan_.to, scratch_[4]), row.to)) {

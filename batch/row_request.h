@@ -79,6 +79,8 @@ class RowReader {
   // A number field by the ledger's form, as the plain text the readers
   // take (in plain, or the field itself when it is plain already).
   std::string_view PlainNumber(std::string_view field, std::string& plain);
+  // The same for a field that is not plain as it stands.
+  std::string_view FormedNumber(std::string_view field, std::string& plain);
   int32 ReadRate(std::string_view field, std::string& plain, std::string_view& text, double& rate,
                  bool& huge);
 
@@ -88,6 +90,8 @@ class RowReader {
   text::NumberForm numbers_;
   DateKey today_{};
   bool has_today_ = false;
+  bool plain_numbers_ = false;  // the decimal point '.', no grouping
+  bool no_rates_ = false;       // neither market rate has a column or a fixed text
   RowRequest request_;
   // Unescaped copies of the fields that held quotes, and the plain texts
   // of the numbers.
