@@ -31,11 +31,53 @@ inline constexpr std::size_t kWordDigits = text::kSignificandDigits;
 
 inline constexpr int32 kExponentLimit = 100000;
 
+// [+-]digits[.digits] with one to kWordDigits digits, or false (nothing
+// written) for the scanner to take: the parts text::ScanNumber gives.
+inline bool SplitPlainDecimal(std::string_view text, DecimalParts& parts) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  // Digits taken while they stand: an unsigned byte minus '0' is below 10
+  // for a digit only.
+  std::uint64_t value = 0;
+  auto digits_from = [&p, end, &value](const char* first) {
+    for (p = first; p != end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (digit > 9) break;
+      value = value * 10 + digit;
+    }
+    return static_cast<std::size_t>(p - first);
+  };
+  const char* const integer = p;
+  const std::size_t integer_digits = digits_from(integer);
+  std::string_view fraction;
+  if (p != end && *p == '.') {
+    const char* const first = p + 1;
+    fraction = std::string_view(first, digits_from(first));
+  }
+  const std::size_t digits = integer_digits + fraction.size();
+  if (p != end || digits == 0 || digits > kWordDigits) return false;
+  parts = DecimalParts{};
+  parts.negative = negative;
+  parts.integer = std::string_view(integer, integer_digits);
+  parts.fraction = fraction;
+  parts.length = text.size();
+  parts.has_significand = true;
+  parts.significand = value;
+  return true;
+}
+
+// Every other text, by the scanner.
+bool SplitOtherDecimal(std::string_view text, DecimalParts& parts);
+
 // Splits a plain number text (text::NumberForm's default). False when it
 // has another form or is longer than kMaxNumberTextLength. Amounts as most
 // ledgers write them, [+-]digits[.digits] with at most kWordDigits digits,
 // are read in one pass of their own, to the same parts.
-bool SplitDecimal(std::string_view text, DecimalParts& parts);
+inline bool SplitDecimal(std::string_view text, DecimalParts& parts) {
+  return SplitPlainDecimal(text, parts) || SplitOtherDecimal(text, parts);
+}
 
 enum class NumberStatus {
   kOk,
