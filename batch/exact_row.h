@@ -135,7 +135,7 @@ class ExactRowConverter {
 
   // The index of the data's rate table in rates_, prepared on first use;
   // the tables met last are found in recent_ by a hash of their address.
-  static constexpr int kRecentBits = 3;
+  static constexpr int kRecentBits = 5;
   static std::size_t RecentSlot(const tarvinel::LoadedData& data) {
     constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15u;
     return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(&data) * kGoldenRatio) >>
