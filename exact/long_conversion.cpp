@@ -23,8 +23,11 @@ constexpr int kHundredthsDecimals = 2;
 
 void TrimLeadingZeros(Digits& d) {
   const std::size_t first = d.find_first_not_of('0');
-  d.erase(0, first == Digits::npos ? d.size() - 1 : first);
-  if (d.empty()) d = "0";
+  if (first == Digits::npos) {
+    d.assign(1, '0');  // not = "0": g++ 12 warns falsely of an overlap there
+    return;
+  }
+  d.erase(0, first);
 }
 
 // floor(d x 10^shift), for a shift of either sign.
