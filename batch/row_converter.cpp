@@ -348,7 +348,9 @@ void RowConverter::TakeTotals(Summary& summary) {
   // since the last call have nothing to hand on.
   for (auto& [key, totals] : pair_totals_) {
     if (totals.rows == 0) continue;
-    summary.pairs[key].Merge(totals);
+    // A pair new to the summary takes a copy: what merging into nothing gives.
+    const auto [place, added] = summary.pairs.try_emplace(key, totals);
+    if (!added) place->second.Merge(totals);
     totals.Zero();
   }
 }
