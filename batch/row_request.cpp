@@ -94,11 +94,8 @@ int32 RowReader::ReadRate(std::string_view field, std::string& plain, std::strin
 }
 
 const RowRequest& RowReader::Read(const CsvRecord& record) {
-  // Copied from one kept empty request: a fresh RowRequest{} is built and
-  // then copied.
-  static const RowRequest kEmpty{};
   RowRequest& row = request_;
-  row = kEmpty;
+  row = empty_;
   if (record.fields.size() < plan_.width) {
     row.code = kFieldsMissing;
     return row;

@@ -93,6 +93,9 @@ class RowReader {
   bool plain_numbers_ = false;  // the decimal point '.', no grouping
   bool no_rates_ = false;       // neither market rate has a column or a fixed text
   RowRequest request_;
+  // Each row starts as a copy of it: a fresh RowRequest{} is built, then
+  // copied, and a constant one becomes a string instruction.
+  const RowRequest empty_{};
   // Unescaped copies of the fields that held quotes, and the plain texts
   // of the numbers.
   std::string scratch_[6];
