@@ -78,7 +78,8 @@ class RowReader {
 
   // A number field by the ledger's form, as the plain text the readers
   // take (in plain, or the field itself when it is plain already).
-  std::string_view PlainNumber(std::string_view field, std::string& plain);
+  [[gnu::always_inline]] inline std::string_view PlainNumber(std::string_view field,
+                                                             std::string& plain);
   // The same for a field that is not plain as it stands.
   std::string_view FormedNumber(std::string_view field, std::string& plain);
   int32 ReadRate(std::string_view field, std::string& plain, std::string_view& text, double& rate,
