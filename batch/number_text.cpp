@@ -1,7 +1,6 @@
 #include "batch/number_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cstring>
@@ -9,7 +8,7 @@
 #include <system_error>
 
 #include "exact/output_texts.h"
-#include "tarvinel/decimal_text.h"
+#include "text/digit_writer.h"
 #include "text/digits.h"
 #include "text/plain_decimal.h"
 
@@ -75,60 +74,6 @@ namespace {
 
 constexpr std::uint64_t kEightDigits = 100000000;
 
-// The eight digits of v < 10^8, leading zeros and all, as the bytes of a
-// word, the first digit in the lowest byte, each 0 to 9 (not yet ASCII):
-// v split in halves of four digits, those in pairs, those in digits, each
-// split for all lanes at once by a multiplication and a shift that divide
-// exactly in the lanes' range.
-std::uint64_t EightDigitLanes(std::uint64_t v) {
-  constexpr std::uint64_t kTwoLanes = 0x7Full << 32 | 0x7Full;
-  constexpr std::uint64_t kFourLanes = 0x000F000F000F000Full;
-  const std::uint64_t high = (v * 109951163u) >> 40;  // v / 10^4
-  const std::uint64_t halves = (v << 32) - high * ((10000ull << 32) - 1);
-  const std::uint64_t hundreds = ((halves * 10486u) >> 20) & kTwoLanes;  // each lane / 100
-  const std::uint64_t pairs = (halves << 16) - hundreds * ((100ull << 16) - 1);
-  const std::uint64_t tens = ((pairs * 103u) >> 10) & kFourLanes;  // each lane / 10
-  return (pairs << 8) - tens * ((10ull << 8) - 1);
-}
-
-constexpr std::uint64_t kAsciiZeros = 0x3030303030303030u;
-
-// The eight bytes of a word at out, the lowest first.
-void StoreBytes(std::uint64_t bytes, char* out) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, &bytes, sizeof bytes);
-  } else {
-    for (std::size_t i = 0; i < sizeof bytes; ++i) out[i] = static_cast<char>(bytes >> (8 * i));
-  }
-}
-
-// Writes the eight digits of v < 10^8 at out.
-void WriteEightDigits(std::uint64_t v, char* out) {
-  StoreBytes(EightDigitLanes(v) + kAsciiZeros, out);
-}
-
-// Writes the digits of v < 10^8 without leading zeros ("0" for 0) and
-// returns their end; eight bytes at out are written whatever the count.
-char* WriteShortDigits(std::uint64_t v, char* out) {
-  const std::uint64_t lanes = EightDigitLanes(v);
-  // The leading zeros are the empty low bytes; the digits move down over them.
-  const int zeros = lanes == 0 ? 7 : std::countr_zero(lanes) / 8;
-  StoreBytes((lanes + kAsciiZeros) >> (8 * zeros), out);
-  return out + 8 - zeros;
-}
-
-// The digits of v without leading zeros; up to seven bytes behind them
-// are written too.
-char* WriteUnitDigits(std::uint64_t v, char* out) {
-  if (v < kEightDigits) return WriteShortDigits(v, out);
-  if (v < kEightDigits * kEightDigits) {
-    char* const end = WriteShortDigits(v / kEightDigits, out);
-    WriteEightDigits(v % kEightDigits, end);
-    return end + 8;
-  }
-  return tarvinel::WriteDigits(v, out);
-}
-
 // v < 10^width as exactly width digits.
 void WriteFixedDigits(std::uint64_t v, int32 width, char* out) {
   for (char* p = out + width; p > out; v /= 10) *--p = static_cast<char>('0' + v % 10);
@@ -136,7 +81,7 @@ void WriteFixedDigits(std::uint64_t v, int32 width, char* out) {
 
 // Amounts in hundredths: the whole units, the point and one pair.
 char* WriteCents(std::uint64_t units, char* out, char decimal) {
-  char* const point = WriteUnitDigits(units / 100, out);
+  char* const point = text::WriteDigits(units / 100, out);
   *point = decimal;
   const auto cents = static_cast<unsigned>(units % 100);
   point[1] = static_cast<char>('0' + cents / 10);
@@ -152,14 +97,14 @@ char* WriteTenDecimals(std::uint64_t units, char* out, char decimal) {
   if (units < kUnit) {
     *point++ = '0';  // as every cut-off part of a conversion
   } else {
-    point = WriteUnitDigits(units / kUnit, out);
+    point = text::WriteDigits(units / kUnit, out);
   }
   *point = decimal;
   const std::uint64_t fraction = units % kUnit;
   const auto first = static_cast<unsigned>(fraction / kEightDigits);
   point[1] = static_cast<char>('0' + first / 10);
   point[2] = static_cast<char>('0' + first % 10);
-  WriteEightDigits(fraction % kEightDigits, point + 3);
+  text::WriteEightDigits(static_cast<std::uint32_t>(fraction % kEightDigits), point + 3);
   return point + 11;
 }
 
@@ -181,7 +126,7 @@ char* WriteUnitsPlain(bool negative, std::uint64_t units, int32 decimals, char* 
   out += negative ? 1 : 0;
   switch (decimals) {
     case 0:
-      return WriteUnitDigits(units, out);
+      return text::WriteDigits(units, out);
     case 2:
       return WriteCents(units, out, decimal);
     case exact::kKeptDecimals:
@@ -190,7 +135,7 @@ char* WriteUnitsPlain(bool negative, std::uint64_t units, int32 decimals, char* 
       break;
   }
   const auto unit = static_cast<std::uint64_t>(exact::Pow10(decimals));
-  char* const point = tarvinel::WriteDigits(units / unit, out);
+  char* const point = text::WriteDigits(units / unit, out);
   *point = decimal;
   WriteFixedDigits(units % unit, decimals, point + 1);
   return point + 1 + decimals;

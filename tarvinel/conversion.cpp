@@ -203,14 +203,15 @@ namespace {
   // The signs without a branch: amounts and their cut-off parts change
   // sign from call to call.
   amount_out[0] = '-';
-  char* const amount_end = WriteDigits(units.amount, amount_out + (units.amount_negative ? 1 : 0));
+  char* const amount_end =
+      text::WriteDigits(units.amount, amount_out + (units.amount_negative ? 1 : 0));
   if (units.whole_units) {
     *amount_end = '\0';
   } else {
     std::memcpy(amount_end, kSuffixHundredths, sizeof kSuffixHundredths);
   }
   round_diff[0] = '-';
-  char* const diff_end = WriteDigits(units.diff, round_diff + (units.diff_negative ? 1 : 0));
+  char* const diff_end = text::WriteDigits(units.diff, round_diff + (units.diff_negative ? 1 : 0));
   std::memcpy(diff_end, kSuffixDiff, sizeof kSuffixDiff);
   return true;
 }
