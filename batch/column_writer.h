@@ -65,6 +65,18 @@ class ColumnWriter {
     CodeDigits(code, p);
   }
 
+  // The row's line end behind the columns, sent on with them: no column
+  // (no delimiter) of its own.
+  void LineEnd(std::string_view line_end) {
+    if (kCapacity - used_ < line_end.size()) Flush();
+    if (line_end.size() > kCapacity) {
+      out_.append(line_end);
+      return;
+    }
+    // One or two bytes: a loop, where a copy of a size unknown here is a call.
+    for (const char c : line_end) buffer_[used_++] = c;
+  }
+
   // Sends the columns written so far to the output.
   void Flush() {
     out_.append(buffer_, used_);

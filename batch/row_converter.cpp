@@ -250,6 +250,11 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   if (record.fields.size() < plan_.width) {
     out.append(plan_.width - record.fields.size(), format_.delimiter);
   }
+  if (row.on_words) {
+    // Most rows: converted on words, neither audited nor failed.
+    ConvertedOnWords(request, row, out, summary, record.line);
+    return;
+  }
   DecimalParts converted;
   DecimalParts diff;
   // The digits the parts of exact values point into, until the totals have them.
@@ -257,18 +262,14 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   char diff_digits[kDecimalDigitsRoom];
   {
     ColumnWriter columns(out, format_.delimiter, format_.ledger.decimal);
-    if (row.on_words) {
-      columns.Words(row.words);
-    } else if (!row.converted) {
+    if (!row.converted) {
       columns.Empty();
     } else if (row.as_values) {
       columns.Conversion(row.amount_value, converted_digits, converted);
     } else {
       columns.Conversion(row.amount, converted);
     }
-    if (row.on_words) {
-      // Written with the converted amount.
-    } else if (!row.diff) {
+    if (!row.diff) {
       columns.Empty();
     } else if (row.as_values) {
       columns.Conversion(row.round_diff_value, diff_digits, diff);
@@ -292,10 +293,10 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
       }
       columns.Code(row.compared ? row.exact_code : row.code);
     }
+    columns.LineEnd(format_.line_end);
   }
-  out.append(format_.line_end);
 
-  summary.audited = summary.audited || IsAudit(format_.path);
+  if (IsAudit(format_.path)) summary.audited = true;
   if (row.compared) {
     AuditCounts& audit = summary.audit[row.pair];
     ++audit.rows;
@@ -316,28 +317,43 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
   PairTotals& pair = TotalsOf(row.pair);
   ++pair.rows;
   pair.amount.Add(request.amount.parts);
-  if (row.on_words) {
-    const exact::WordResult& words = row.words;
-    const auto converted_units =
-        words.negative ? -static_cast<int64>(words.rounded) : static_cast<int64>(words.rounded);
-    pair.converted.AddUnits(converted_units, words.decimals);
-    pair.round_diff.AddUnits(
-        words.diff_negative ? -static_cast<int64>(words.diff) : static_cast<int64>(words.diff),
-        exact::kKeptDecimals);
-    if (row.fixed_rates) {
-      ++pair.fixed_rows;
-      pair.fixed_amount.Add(request.amount.parts);
-      pair.fixed_converted.AddUnits(converted_units, words.decimals);
-      if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
-    }
-    return;
-  }
   pair.converted.Add(converted);
   pair.round_diff.Add(diff);
   if (row.fixed_rates) {
     ++pair.fixed_rows;
     pair.fixed_amount.Add(request.amount.parts);
     pair.fixed_converted.Add(converted);
+    if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
+  }
+}
+
+void RowConverter::ConvertedOnWords(const RowRequest& request, const RowResult& row,
+                                    std::string& out, Summary& summary, int64 line) {
+  // The added columns and the line end in one piece behind the input row.
+  {
+    ColumnWriter columns(out, format_.delimiter, format_.ledger.decimal);
+    columns.Words(row.words);
+    columns.Character(row.phase);
+    columns.Code(row.code);
+    columns.LineEnd(format_.line_end);
+  }
+  ++summary.rows_read;
+  if (row.beyond_double) summary.BeyondDouble(line);
+  ++summary.rows_converted;
+  PairTotals& pair = TotalsOf(row.pair);
+  ++pair.rows;
+  pair.amount.Add(request.amount.parts);
+  const exact::WordResult& words = row.words;
+  const auto converted_units =
+      words.negative ? -static_cast<int64>(words.rounded) : static_cast<int64>(words.rounded);
+  pair.converted.AddUnits(converted_units, words.decimals);
+  pair.round_diff.AddUnits(
+      words.diff_negative ? -static_cast<int64>(words.diff) : static_cast<int64>(words.diff),
+      exact::kKeptDecimals);
+  if (row.fixed_rates) {
+    ++pair.fixed_rows;
+    pair.fixed_amount.Add(request.amount.parts);
+    pair.fixed_converted.AddUnits(converted_units, words.decimals);
     if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
   }
 }
