@@ -33,6 +33,30 @@ TEST(ColumnWriter, ManyColumnsPassTheBufferWhole) {
   EXPECT_EQ(out, expected);
 }
 
+// The line end goes behind the columns whole, whether it still fits the
+// writer's room, fills it to the last byte, or is longer than all of it.
+TEST(ColumnWriter, LineEndFollowsTheColumnsWhole) {
+  const std::string long_end(batch::ColumnWriter::kCapacity + 3, '\n');
+  for (const std::string& line_end :
+       {std::string(), std::string("\n"), std::string("\r\n"),
+        std::string(batch::ColumnWriter::kCapacity, '\n'), long_end}) {
+    // Enough one-character columns to leave every fill of the room before it.
+    for (std::size_t columns_before = 0; columns_before <= batch::ColumnWriter::kCapacity / 2;
+         ++columns_before) {
+      std::string out = "row";
+      std::string expected = "row";
+      {
+        batch::ColumnWriter columns(out, ',');
+        for (std::size_t i = 0; i < columns_before; ++i) columns.Character('1');
+        columns.LineEnd(line_end);
+      }
+      for (std::size_t i = 0; i < columns_before; ++i) expected += ",1";
+      expected += line_end;
+      ASSERT_EQ(out, expected) << columns_before << " columns, line end of " << line_end.size();
+    }
+  }
+}
+
 // A result of the double path written and totalled from its numbers, as
 // a run on doubles does, against the same result written from TARVINEL's
 // texts and totalled from their parts: the same columns and the same sums,
