@@ -68,6 +68,11 @@ class ColumnWriter {
   // The row's line end behind the columns, sent on with them: no column
   // (no delimiter) of its own.
   void LineEnd(std::string_view line_end) {
+    if (line_end.size() == 1 && used_ < kCapacity) {
+      // A line feed, as most ledgers end their lines.
+      buffer_[used_++] = line_end.front();
+      return;
+    }
     if (kCapacity - used_ < line_end.size()) Flush();
     if (line_end.size() > kCapacity) {
       out_.append(line_end);
