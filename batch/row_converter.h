@@ -50,7 +50,8 @@ class RowConverter {
   void TakeTotals(Summary& summary);
 
  private:
-  void Run(const RowRequest& request, RowResult& result);
+  // Inline in Convert, its one caller: the call costs more than it saves.
+  [[gnu::always_inline]] inline void Run(const RowRequest& request, RowResult& result);
   // The rest of Convert for a row converted on words (never audited, never
   // failed): its columns, the summary's counts and the pair's totals.
   void ConvertedOnWords(const RowRequest& request, const RowResult& row, std::string& out,
