@@ -234,6 +234,37 @@ PairTotals& RowConverter::NewTotals(std::uint64_t pair) {
   return pair_totals_.emplace_back(pair, PairTotals{}).second;
 }
 
+void RowConverter::ConvertedOnWords(const RowRequest& request, const RowResult& row,
+                                    std::string& out, Summary& summary, int64 line) {
+  // The added columns and the line end in one piece behind the input row.
+  {
+    ColumnWriter columns(out, format_.delimiter, format_.ledger.decimal);
+    columns.Words(row.words);
+    columns.Character(row.phase);
+    columns.Code(row.code);
+    columns.LineEnd(format_.line_end);
+  }
+  ++summary.rows_read;
+  if (row.beyond_double) summary.BeyondDouble(line);
+  ++summary.rows_converted;
+  PairTotals& pair = TotalsOf(row.pair);
+  ++pair.rows;
+  pair.amount.Add(request.amount.parts);
+  const exact::WordResult& words = row.words;
+  const auto converted_units =
+      words.negative ? -static_cast<int64>(words.rounded) : static_cast<int64>(words.rounded);
+  pair.converted.AddUnits(converted_units, words.decimals);
+  pair.round_diff.AddUnits(
+      words.diff_negative ? -static_cast<int64>(words.diff) : static_cast<int64>(words.diff),
+      exact::kKeptDecimals);
+  if (row.fixed_rates) {
+    ++pair.fixed_rows;
+    pair.fixed_amount.Add(request.amount.parts);
+    pair.fixed_converted.AddUnits(converted_units, words.decimals);
+    if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
+  }
+}
+
 void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& summary,
                            std::string* errors) {
   if (record.fields.empty()) {
@@ -323,37 +354,6 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
     ++pair.fixed_rows;
     pair.fixed_amount.Add(request.amount.parts);
     pair.fixed_converted.Add(converted);
-    if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
-  }
-}
-
-void RowConverter::ConvertedOnWords(const RowRequest& request, const RowResult& row,
-                                    std::string& out, Summary& summary, int64 line) {
-  // The added columns and the line end in one piece behind the input row.
-  {
-    ColumnWriter columns(out, format_.delimiter, format_.ledger.decimal);
-    columns.Words(row.words);
-    columns.Character(row.phase);
-    columns.Code(row.code);
-    columns.LineEnd(format_.line_end);
-  }
-  ++summary.rows_read;
-  if (row.beyond_double) summary.BeyondDouble(line);
-  ++summary.rows_converted;
-  PairTotals& pair = TotalsOf(row.pair);
-  ++pair.rows;
-  pair.amount.Add(request.amount.parts);
-  const exact::WordResult& words = row.words;
-  const auto converted_units =
-      words.negative ? -static_cast<int64>(words.rounded) : static_cast<int64>(words.rounded);
-  pair.converted.AddUnits(converted_units, words.decimals);
-  pair.round_diff.AddUnits(
-      words.diff_negative ? -static_cast<int64>(words.diff) : static_cast<int64>(words.diff),
-      exact::kKeptDecimals);
-  if (row.fixed_rates) {
-    ++pair.fixed_rows;
-    pair.fixed_amount.Add(request.amount.parts);
-    pair.fixed_converted.AddUnits(converted_units, words.decimals);
     if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
   }
 }

@@ -54,8 +54,9 @@ class RowConverter {
   [[gnu::always_inline]] inline void Run(const RowRequest& request, RowResult& result);
   // The rest of Convert for a row converted on words (never audited, never
   // failed): its columns, the summary's counts and the pair's totals.
-  void ConvertedOnWords(const RowRequest& request, const RowResult& row, std::string& out,
-                        Summary& summary, int64 line);
+  [[gnu::always_inline]] inline void ConvertedOnWords(const RowRequest& request,
+                                                      const RowResult& row, std::string& out,
+                                                      Summary& summary, int64 line);
   // The double path of a run on doubles alone: the results as numbers.
   int32 ConvertDouble(const RowRequest& request, const tarvinel::PairRates& pair, RowResult& row);
   void AppendErrorRow(const CsvRecord& record, int32 code, std::string& errors) const;
