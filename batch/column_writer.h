@@ -42,12 +42,6 @@ class ColumnWriter {
   // points into digits.
   bool Conversion(const exact::Decimal& value, char (&digits)[kDecimalDigitsRoom],
                   DecimalParts& parts);
-  // A number (-1 if negative) x units x 10^-decimals, 0 <= decimals <= 18
-  // (WriteUnitsPlain).
-  void Units(bool negative, std::uint64_t units, int32 decimals) {
-    char* p = Room<kPlainUnitsRoom>();
-    used_ += static_cast<std::size_t>(WriteUnitsPlain(negative, units, decimals, p, decimal_) - p);
-  }
   // The two columns of a conversion on words: the converted amount and the
   // part cut off (WriteWordsPlain).
   void Words(const exact::WordResult& words) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/decimal_total.h"
+#include "exact/exact_conversion.h"
 #include "tarvinel/conversion.h"
 
 namespace {
@@ -71,8 +72,9 @@ struct Written {
 void WriteFromNumbers(const tarvinel::ConvertedUnits& units, char decimal, Written& out) {
   {
     batch::ColumnWriter columns(out.columns, ';', decimal);
-    columns.Units(units.amount_negative, units.amount, units.whole_units ? 0 : 2);
-    columns.Units(units.diff_negative, units.diff, 10);
+    // As a run on doubles hands a result below 2^53 units to the writer.
+    columns.Words(exact::WordResult{units.amount_negative, units.diff_negative,
+                                    units.whole_units ? 0 : 2, units.amount, units.diff});
   }
   auto signed_units = [](bool negative, std::uint64_t v) {
     return negative ? -static_cast<int64>(v) : static_cast<int64>(v);
