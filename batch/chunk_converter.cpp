@@ -14,7 +14,14 @@ void ConvertChunk(std::string_view bytes, int64 first_line, std::size_t width, c
   result.output.reserve(bytes.size() * kOutputSlack);
   CsvParser parser(bytes, delimiter, first_line);
   CsvRecord record;
-  while (parser.Next(record)) {
+  const bool lane = rows.plain_lane();
+  for (;;) {
+    // Plain rows, as nearly all are, take the lane; it stops at a record it
+    // leaves to the general path, handed over or still to be read.
+    if (!(lane && rows.ConvertPlainRows(parser, result.output, result.summary, record)) &&
+        !parser.Next(record)) {
+      break;
+    }
     if (record.fields.size() > width) {
       // Fields without a column cannot pass through under the header.
       result.error = CsvError{record.line, "the row has " + std::to_string(record.fields.size()) +

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -125,12 +126,11 @@ bool CsvParser::LoadBlock(std::size_t at) {
   return true;
 }
 
-bool CsvParser::NextPlain(CsvRecord& record) {
+template <typename Fields>
+bool CsvParser::ScanPlain(Fields& fields, std::size_t& end) {
   if constexpr (std::endian::native != std::endian::little) {
     return false;
   } else {
-    const char* const data = text_.data();
-    std::size_t field_start = position_;
     for (std::size_t at = position_;; at = block_end_) {
       // The block holds at, or the next one begins there; records only
       // move forward, so a block once loaded serves every record in it.
@@ -143,21 +143,71 @@ bool CsvParser::NextPlain(CsvRecord& record) {
       if ((block_others_ >> shift) & inside) return false;
       for (std::uint64_t delimiters = (block_delimiters_ >> shift) & inside; delimiters != 0;
            delimiters &= delimiters - 1) {
-        const std::size_t end = at + static_cast<std::size_t>(std::countr_zero(delimiters));
-        record.fields.push_back({std::string_view(data + field_start, end - field_start), false});
-        field_start = end + 1;
+        if (!fields.Add(at + static_cast<std::size_t>(std::countr_zero(delimiters)))) return false;
       }
       if (line_feeds != 0) {
-        const std::size_t end = at + static_cast<std::size_t>(std::countr_zero(line_feeds));
-        record.fields.push_back({std::string_view(data + field_start, end - field_start), false});
-        record.raw = std::string_view(data + position_, end - position_);
-        record.line_end = std::string_view(data + end, 1);
-        position_ = end + 1;
-        ++line_;
-        return true;
+        end = at + static_cast<std::size_t>(std::countr_zero(line_feeds));
+        return fields.Add(end);
       }
     }
   }
+}
+
+bool CsvParser::NextPlain(CsvRecord& record) {
+  // The fields as spans of the text, each from behind the one before.
+  struct Spans {
+    CsvRecord& record;
+    const char* data;
+    std::size_t start;
+    bool Add(std::size_t end) {
+      record.fields.push_back({std::string_view(data + start, end - start), false});
+      start = end + 1;
+      return true;
+    }
+  } spans{record, text_.data(), position_};
+  std::size_t end = 0;
+  if (!ScanPlain(spans, end)) return false;
+  record.raw = text_.substr(position_, end - position_);
+  record.line_end = text_.substr(end, 1);
+  position_ = end + 1;
+  ++line_;
+  return true;
+}
+
+bool CsvParser::NextPlainRow(PlainRow& row) {
+  if (error_ || position_ >= text_.size() || text_[position_] == kLineFeed) return false;
+  // The ends as offsets from the record's start; a record of more fields
+  // than the row holds is refused.
+  struct Ends {
+    PlainRow& row;
+    std::size_t start;
+    std::size_t count = 0;
+    bool Add(std::size_t end) {
+      if (count == PlainRow::kMaxFields) return false;
+      row.ends[count++] = static_cast<std::uint32_t>(end - start);
+      return true;
+    }
+  } ends{row, position_};
+  // The offsets are 32 bits: a longer record (which a chunk never holds)
+  // goes to the full parser.
+  if (text_.size() - position_ > std::numeric_limits<std::uint32_t>::max()) return false;
+  std::size_t end = 0;
+  if (!ScanPlain(ends, end)) return false;
+  row.begin = text_.data() + position_;
+  row.size = end - position_;
+  row.fields = ends.count;
+  row.line = line_;
+  position_ = end + 1;
+  ++line_;
+  return true;
+}
+
+void PlainRow::ToRecord(CsvRecord& record) const {
+  record.fields.clear();
+  for (std::size_t i = 0; i < fields; ++i) record.fields.push_back({Field(i), false});
+  record.raw = std::string_view(begin, size);
+  record.line_end = std::string_view(begin + size, 1);
+  record.line = line;
 }
 
 bool CsvParser::Fail(int64 line, std::string message) {

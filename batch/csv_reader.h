@@ -39,6 +39,26 @@ struct CsvRecord {
   int64 line = 0;             // the line on which the record begins
 };
 
+// A plain record (no quote, no carriage return, at least one byte, ended
+// by a line feed) as the ends of its fields: what a reader of plain rows
+// takes without building a CsvRecord.
+struct PlainRow {
+  static constexpr std::size_t kMaxFields = 16;
+  const char* begin = nullptr;  // the record's first byte
+  std::size_t size = 0;         // its bytes, without the line feed
+  std::size_t fields = 0;
+  // Where field i ends, from begin; the next one begins one byte later.
+  std::uint32_t ends[kMaxFields];
+  int64 line = 0;
+
+  std::string_view Field(std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends[i - 1] + 1;
+    return std::string_view(begin + start, ends[i] - start);
+  }
+  // The record as the full parser gives it.
+  void ToRecord(CsvRecord& record) const;
+};
+
 struct CsvError {
   int64 line = 0;
   std::string message;
@@ -55,6 +75,9 @@ class CsvParser {
   // The same without the fast path for plain lines: the same records and
   // errors, for holding that path against the full parser.
   bool NextGeneral(CsvRecord& record);
+  // The next record when it is plain and has at most PlainRow::kMaxFields
+  // fields; false, with nothing consumed, for Next to take it.
+  bool NextPlainRow(PlainRow& row);
 
   // Set when Next stopped at malformed text.
   const std::optional<CsvError>& error() const { return error_; }
@@ -69,6 +92,11 @@ class CsvParser {
   // and ends with a line feed, as most do; false, with nothing consumed,
   // for the full parser to take it.
   [[gnu::always_inline]] inline bool NextPlain(CsvRecord& record);
+  // The scan of both: each field's end offered to fields.Add (which may
+  // refuse it, and the record with it), the record's line feed returned in
+  // end.
+  template <typename Fields>
+  [[gnu::always_inline]] inline bool ScanPlain(Fields& fields, std::size_t& end);
   // Marks the kBlock bytes from at (false when fewer are left): the
   // record scan then reads bit masks instead of bytes.
   bool LoadBlock(std::size_t at);

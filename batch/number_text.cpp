@@ -141,32 +141,12 @@ char* WriteUnitsPlain(bool negative, std::uint64_t units, int32 decimals, char* 
   return point + 1 + decimals;
 }
 
-namespace {
-
-// 10^0 to 10^22: the powers of ten that are exactly doubles.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::uint64_t kExactSignificands = std::uint64_t{1} << 53;
-
-}  // namespace
-
 ParsedNumber ParseNumber(std::string_view text) {
   ParsedNumber parsed;
   if (!SplitDecimal(text, parsed.parts)) return parsed;
   const DecimalParts& parts = parsed.parts;
-  const int64 power = parts.exponent - static_cast<int64>(parts.fraction.size());
-  constexpr auto kExactPowers = static_cast<int64>(std::size(kExactPowersOfTen));
-  if (parts.has_significand && parts.significand <= kExactSignificands && power > -kExactPowers &&
-      power < kExactPowers) {
-    // Digits and power of ten both exact doubles: one correctly rounded
-    // multiplication or division gives the correctly rounded value of the
-    // text, the same double as the full reading below.
-    const auto digits = static_cast<double>(parts.significand);
-    const double magnitude =
-        power < 0 ? digits / kExactPowersOfTen[-power] : digits * kExactPowersOfTen[power];
+  if (ExactDouble(parts, parsed.value)) {
     parsed.status = NumberStatus::kOk;
-    parsed.value = parts.negative ? -magnitude : magnitude;
     return parsed;
   }
   // from_chars takes no plus sign; the grammar is checked, so it reads

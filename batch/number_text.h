@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,30 @@ struct ParsedNumber {
 };
 
 ParsedNumber ParseNumber(std::string_view text);
+
+// 10^0 to 10^22: the powers of ten that are exactly doubles.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The double of parts when its digits and its power of ten are both exact
+// doubles: one correctly rounded multiplication or division gives the
+// correctly rounded value of the text, the same double as a full reading
+// (ParseNumber's). False, value untouched, for the others.
+inline bool ExactDouble(const DecimalParts& parts, double& value) {
+  constexpr std::uint64_t kExactSignificands = std::uint64_t{1} << 53;
+  constexpr auto kExactPowers = static_cast<int64>(std::size(kExactPowersOfTen));
+  const int64 power = parts.exponent - static_cast<int64>(parts.fraction.size());
+  if (!parts.has_significand || parts.significand > kExactSignificands || power <= -kExactPowers ||
+      power >= kExactPowers) {
+    return false;
+  }
+  const auto digits = static_cast<double>(parts.significand);
+  const double magnitude =
+      power < 0 ? digits / kExactPowersOfTen[-power] : digits * kExactPowersOfTen[power];
+  value = parts.negative ? -magnitude : magnitude;
+  return true;
+}
 
 // Splits a text as the conversion writes its amounts (an optional '-',
 // digits, and "e-" with the decimals when it counts fractions of a unit:

@@ -21,7 +21,17 @@ RowConverter::RowConverter(const ColumnPlan& plan, const RowFormat& format, Stee
       format_(format),
       reader_(plan, format.path, today, format.ledger),
       dates_(cache),
-      exact_(format.ledger.rounding) {}
+      exact_(format.ledger.rounding) {
+  auto field = [](const RowInput& input) { return input.field != RowInput::kFixed; };
+  auto absent = [](const RowInput& input) {
+    return input.field == RowInput::kFixed && input.fixed.empty();
+  };
+  plain_lane_ = (format.path == ConversionPath::kExact || format.path == ConversionPath::kDouble) &&
+                field(plan.amount) && field(plan.from) && field(plan.to) && field(plan.date) &&
+                absent(plan.rate_from) && absent(plan.rate_to) && plan.width <= PlainRow::kMaxFields &&
+                format.ledger.decimal == '.' && format.ledger.thousands.empty() &&
+                format.ledger.date_format == kDefaultDateFormat;
+}
 
 namespace {
 
@@ -38,9 +48,7 @@ bool UsesRateTo(int16 selection) {
 
 bool Unusable(double rate, bool huge, bool exact) { return rate < 0.0 || (huge && !exact); }
 
-// 2^53: from here on a double no longer holds every integer.
-constexpr double kDoubleUnits = 9007199254740992.0;
-constexpr std::uint64_t kDoubleUnitsWord = std::uint64_t{1} << 53;
+// 2^53 as text (kDoubleUnits).
 constexpr std::string_view kDoubleUnitsText = "9007199254740992";
 
 // Whether an amount text of the double path ("-123e-2", "99000") counts
@@ -359,6 +367,12 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
 }
 
 void RowConverter::TakeTotals(Summary& summary) {
+  for (const std::uint32_t index : lane_.active) {
+    LanePair& pair = lane_[index];
+    HandOver(pair);
+    pair.active = false;
+  }
+  lane_.active.clear();
   // The pairs keep their places and the decimals of their totals for the
   // rows to come, which the run's totals have anyway; those without rows
   // since the last call have nothing to hand on.

@@ -12,6 +12,7 @@
 #include "batch/csv_reader.h"
 #include "batch/exact_row.h"
 #include "batch/key_table.h"
+#include "batch/plain_lane.h"
 #include "batch/row_request.h"
 #include "batch/row_result.h"
 #include "batch/steering_cache.h"
@@ -49,6 +50,16 @@ class RowConverter {
   // summary, and starts afresh.
   void TakeTotals(Summary& summary);
 
+  // Whether the run's rows may take ConvertPlainRows: amounts of plain
+  // numbers, dates of the default format, no market rates, one engine.
+  bool plain_lane() const { return plain_lane_; }
+  // Converts the plain records at the parser's position, one after the
+  // other, to the bytes and counts Convert gives them, until a record that
+  // is not plain (false, left to the parser's Next) or one the lane leaves
+  // to Convert: true, the record consumed and written to declined.
+  bool ConvertPlainRows(CsvParser& parser, std::string& out, Summary& summary,
+                        CsvRecord& declined);
+
  private:
   // Inline in Convert, its one caller: the call costs more than it saves.
   [[gnu::always_inline]] inline void Run(const RowRequest& request, RowResult& result);
@@ -69,6 +80,16 @@ class RowConverter {
   }
   PairTotals& NewTotals(std::uint64_t pair);
 
+  // The lane of plain rows (plain_rows.cpp): a row's output written at out,
+  // its end returned, or nullptr (nothing counted) for Convert to take it.
+  [[gnu::always_inline]] inline char* ConvertPlainRow(const PlainRow& row, char* out);
+  bool SetUpLanePair(LanePair& pair, const CodeText& from, const CodeText& to);
+  [[gnu::always_inline]] inline void AddToLane(LanePair& pair, const DecimalParts& amount,
+                                               int32 scale, const exact::WordResult& words);
+  void StartLanePair(LanePair& pair, int32 scale, int32 decimals);
+  // Adds the lane pair's sums to its PairTotals and zeroes them.
+  void HandOver(LanePair& pair);
+
   const ColumnPlan& plan_;
   const RowFormat& format_;
   RowReader reader_;
@@ -88,6 +109,8 @@ class RowConverter {
   KeyTable<std::uint32_t> double_pair_index_;
   std::vector<DoublePair> double_pairs_;
   tarvinel::PairRates unkept_pair_;
+  bool plain_lane_ = false;
+  PlainLane lane_;
 };
 
 }  // namespace batch

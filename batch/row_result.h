@@ -12,6 +12,11 @@
 
 namespace batch {
 
+// 2^53: from here on a double no longer holds every integer, and a result
+// of the double arithmetic may have lost its last unit.
+inline constexpr double kDoubleUnits = 9007199254740992.0;
+inline constexpr std::uint64_t kDoubleUnitsWord = std::uint64_t{1} << 53;
+
 // The four texts are not cleared on construction, which every row would
 // pay: ClearTexts empties them before a conversion that writes texts.
 struct RowResult {

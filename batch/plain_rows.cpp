@@ -1,0 +1,194 @@
+// The lane of plain rows: a row of a plain ledger read from the ends of its
+// fields, converted on its pair's prepared plan and written straight into
+// the output, with the bytes and counts Convert gives it. Whatever is not
+// such a row, or fails, or needs more than word arithmetic, goes back to
+// Convert untouched.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "batch/date_format.h"
+#include "batch/number_text.h"
+#include "batch/row_converter.h"
+#include "exact/output_texts.h"
+#include "rdmirva/return_codes.h"
+#include "tarvinel/selection.h"
+#include "text/currency_code.h"
+
+namespace batch {
+namespace {
+
+// The lane's sums stay below 10^18, the bound of DecimalTotal::AddUnits.
+constexpr int64 kSumBound = 1000000000000000000;
+bool WithinSum(int64 sum) { return sum > -kSumBound && sum < kSumBound; }
+
+// The output grows by this much at a time: zeroed once by the resize, then
+// written while it is still in the cache.
+constexpr std::size_t kRoomStep = std::size_t{64} << 10;
+
+int64 Signed(bool negative, std::uint64_t magnitude) {
+  return negative ? -static_cast<int64>(magnitude) : static_cast<int64>(magnitude);
+}
+
+}  // namespace
+
+bool RowConverter::SetUpLanePair(LanePair& pair, const CodeText& from, const CodeText& to) {
+  if (const std::uint32_t* index = pair_index_.Find(pair.key)) {
+    pair.totals = *index;
+  } else {
+    NewTotals(pair.key);
+    pair.totals = static_cast<std::uint32_t>(pair_totals_.size() - 1);
+  }
+  // Rows under a rounding rule that does not cover the pair fail on Convert.
+  if (format_.ledger.rounding != exact::Rounding::kHalfAway &&
+      !exact::RuleCovers(format_.ledger.rounding, from, to)) {
+    return false;
+  }
+  if (format_.path == ConversionPath::kExact) {
+    pair.plan = exact_.PlanOf(*pair.data, pair.key, from, to);
+    // Word arithmetic converts at fixed rates alone.
+    return pair.plan.steps > 0 && pair.plan.fixed_rates;
+  }
+  pair.rates = DoublePairOf(*pair.data, pair.key, from, to);
+  const int16 selection = pair.rates.selection;
+  return selection == tarvinel::kEuroToEuro || selection == tarvinel::kEuroToFixed ||
+         selection == tarvinel::kFixedToEuro || selection == tarvinel::kFixedToFixed;
+}
+
+void RowConverter::StartLanePair(LanePair& pair, int32 scale, int32 decimals) {
+  pair.active = true;
+  lane_.active.push_back(lane_.IndexOf(pair));
+  // The data of the pair's first row at fixed rates, as Convert keeps it.
+  PairTotals& totals = pair_totals_[pair.totals].second;
+  if (totals.fixed_data == nullptr) totals.fixed_data = pair.data;
+  pair.amount_scale = scale;
+  pair.decimals = decimals;
+}
+
+void RowConverter::HandOver(LanePair& pair) {
+  if (pair.rows == 0) return;
+  PairTotals& totals = pair_totals_[pair.totals].second;
+  // Every row of the lane converts at fixed rates.
+  totals.rows += pair.rows;
+  totals.fixed_rows += pair.rows;
+  totals.amount.AddUnits(pair.amount, pair.amount_scale);
+  totals.fixed_amount.AddUnits(pair.amount, pair.amount_scale);
+  totals.converted.AddUnits(pair.converted, pair.decimals);
+  totals.fixed_converted.AddUnits(pair.converted, pair.decimals);
+  totals.round_diff.AddUnits(pair.round_diff, exact::kKeptDecimals);
+  pair.rows = 0;
+  pair.amount = pair.converted = pair.round_diff = 0;
+}
+
+void RowConverter::AddToLane(LanePair& pair, const DecimalParts& amount, int32 scale,
+                             const exact::WordResult& words) {
+  const int64 value = Signed(amount.negative, amount.significand);
+  const int64 converted = Signed(words.negative, words.rounded);
+  const int64 diff = Signed(words.diff_negative, words.diff);
+  if (!pair.active) {
+    StartLanePair(pair, scale, words.decimals);
+  } else if (scale != pair.amount_scale || words.decimals != pair.decimals ||
+             !WithinSum(pair.amount + value) || !WithinSum(pair.converted + converted) ||
+             !WithinSum(pair.round_diff + diff)) {
+    // Every term is below 10^18, so the sums above cannot overflow.
+    HandOver(pair);
+    pair.amount_scale = scale;
+    pair.decimals = words.decimals;
+  }
+  ++pair.rows;
+  pair.amount += value;
+  pair.converted += converted;
+  pair.round_diff += diff;
+}
+
+char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
+  if (row.fields != plan_.width) return nullptr;
+  // The fields as RowReader reads them when they are already plain.
+  DecimalParts amount;
+  if (!SplitPlainDecimal(row.Field(plan_.amount.field), amount)) return nullptr;
+  CodeText from, to;
+  if (!text::ReadCurrencyCode(row.Field(plan_.from.field), from) ||
+      !text::ReadCurrencyCode(row.Field(plan_.to.field), to)) {
+    return nullptr;
+  }
+  DateKey key;
+  std::int32_t day = kNoDayIndex;
+  if (ReadEightDigitDate(row.Field(plan_.date.field), key, &day) != DateReading::kDate) {
+    return nullptr;
+  }
+  const DateData date = dates_.Find(key, day);
+  if (date.code != Rc0000) return nullptr;
+  LanePair* const pair = lane_.Find(date.data, from, to);
+  if (pair == nullptr) return nullptr;
+  if (!pair->set_up) {
+    pair->set_up = true;
+    pair->usable = SetUpLanePair(*pair, from, to);
+  }
+  if (!pair->usable) return nullptr;
+
+  const auto scale = static_cast<int32>(amount.fraction.size());
+  exact::WordResult words;
+  if (format_.path == ConversionPath::kExact) {
+    if (!exact::ConvertOnWords(pair->plan, amount.negative, amount.significand, scale, words,
+                               format_.ledger.rounding)) {
+      return nullptr;
+    }
+  } else {
+    double value = 0.0;
+    tarvinel::ConvertedUnits units;
+    if (!ExactDouble(amount, value) ||
+        tarvinel::ConvertUnits(pair->rates, value, 0.0, 0.0, units) != Rc0000 || !units.small) {
+      return nullptr;
+    }
+    // Amounts and results of 2^53 units or more are counted apart by Convert.
+    if (std::fabs(value) * (pair->rates.source_whole_units ? 1.0 : 100.0) >= kDoubleUnits ||
+        units.amount >= kDoubleUnitsWord) {
+      return nullptr;
+    }
+    words = exact::WordResult{units.amount_negative, units.diff_negative,
+                              units.whole_units ? 0 : 2, units.amount, units.diff};
+  }
+
+  // The input row, then the columns as ColumnWriter writes them.
+  const char d = format_.delimiter;
+  std::memcpy(out, row.begin, row.size);
+  char* p = out + row.size;
+  *p++ = d;
+  p = WriteWordsPlain(words, d, p, format_.ledger.decimal);
+  *p++ = d;
+  if (date.phase != '\0') *p++ = date.phase;
+  *p++ = d;
+  *p++ = '0';
+  for (const char c : format_.line_end) *p++ = c;
+  AddToLane(*pair, amount, scale, words);
+  return p;
+}
+
+bool RowConverter::ConvertPlainRows(CsvParser& parser, std::string& out, Summary& summary,
+                                    CsvRecord& declined) {
+  // The columns behind a row: delimiter, two numbers, phase, code, line end.
+  const std::size_t columns_room = 1 + kPlainWordsRoom + 4 + format_.line_end.size();
+  std::size_t used = out.size();
+  int64 converted = 0;
+  bool handed_back = false;
+  PlainRow row;
+  while (parser.NextPlainRow(row)) {
+    const std::size_t room = row.size + columns_room;
+    if (out.size() - used < room) out.resize(used + std::max(room, kRoomStep));
+    char* const end = ConvertPlainRow(row, out.data() + used);
+    if (end == nullptr) {
+      row.ToRecord(declined);
+      handed_back = true;
+      break;
+    }
+    used = static_cast<std::size_t>(end - out.data());
+    ++converted;
+  }
+  out.resize(used);
+  summary.rows_read += converted;
+  summary.rows_converted += converted;
+  return handed_back;
+}
+
+}  // namespace batch
