@@ -133,8 +133,10 @@ bool CsvParser::ScanPlain(Fields& fields, std::size_t& end) {
   } else {
     for (std::size_t at = position_;; at = block_end_) {
       // The block holds at, or the next one begins there; records only
-      // move forward, so a block once loaded serves every record in it.
-      if (at >= block_end_ && !LoadBlock(at)) return false;
+      // move forward, so a block once loaded serves every record in it. A
+      // record scanned again after a refusal may begin before the block
+      // its scan reached.
+      if ((at >= block_end_ || at < block_start_) && !LoadBlock(at)) return false;
       const auto shift = static_cast<unsigned>(at - block_start_);
       const std::uint64_t line_feeds = block_line_feeds_ >> shift;
       // The bits of the record's bytes: up to its line feed.

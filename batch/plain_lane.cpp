@@ -26,7 +26,7 @@ PlainLane::Table* PlainLane::FindTable(const tarvinel::LoadedData* data) {
 }
 
 std::uint16_t PlainLane::NewPair(const tarvinel::LoadedData* data, const CodeText& from,
-                                const CodeText& to) {
+                                 const CodeText& to) {
   static_assert(kMaxTables * kMaxCurrencies * kMaxCurrencies < 0xFFFF,
                 "every entry has a place in a table's 16 bits");
   LanePair& pair = pairs_.emplace_back();

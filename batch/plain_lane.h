@@ -82,9 +82,10 @@ class PlainLane {
   // table of the codes met so far.
   static constexpr std::size_t kCodeSlots = 2 * kMaxCurrencies;
   int CurrencyOf(const CodeText& code) {
-    const std::uint32_t word = static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) |
-                               static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 8 |
-                               static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 16;
+    const std::uint32_t word =
+        static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 8 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 16;
     for (std::size_t slot = (word * 0x9E3779B1u) >> 26;; slot = (slot + 1) % kCodeSlots) {
       if (codes_[slot] == word) return currencies_[slot];
       if (codes_[slot] == 0) return NewCurrency(word, slot);
@@ -96,8 +97,8 @@ class PlainLane {
   // the ones met last, else searched for.
   static constexpr int kRecentBits = 6;
   static std::size_t RecentSlot(const tarvinel::LoadedData* data) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15u) >>
-                                    (64 - kRecentBits));
+    return static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15u) >> (64 - kRecentBits));
   }
   Table* TableOf(const tarvinel::LoadedData* data) {
     Table* const recent = recent_[RecentSlot(data)];

@@ -146,8 +146,8 @@ char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
         units.amount >= kDoubleUnitsWord) {
       return nullptr;
     }
-    words = exact::WordResult{units.amount_negative, units.diff_negative,
-                              units.whole_units ? 0 : 2, units.amount, units.diff};
+    words = exact::WordResult{units.amount_negative, units.diff_negative, units.whole_units ? 0 : 2,
+                              units.amount, units.diff};
   }
 
   // The input row, then the columns as ColumnWriter writes them.

@@ -28,9 +28,9 @@ RowConverter::RowConverter(const ColumnPlan& plan, const RowFormat& format, Stee
   };
   plain_lane_ = (format.path == ConversionPath::kExact || format.path == ConversionPath::kDouble) &&
                 field(plan.amount) && field(plan.from) && field(plan.to) && field(plan.date) &&
-                absent(plan.rate_from) && absent(plan.rate_to) && plan.width <= PlainRow::kMaxFields &&
-                format.ledger.decimal == '.' && format.ledger.thousands.empty() &&
-                format.ledger.date_format == kDefaultDateFormat;
+                absent(plan.rate_from) && absent(plan.rate_to) &&
+                plan.width <= PlainRow::kMaxFields && format.ledger.decimal == '.' &&
+                format.ledger.thousands.empty() && format.ledger.date_format == kDefaultDateFormat;
 }
 
 namespace {

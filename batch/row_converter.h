@@ -57,8 +57,7 @@ class RowConverter {
   // other, to the bytes and counts Convert gives them, until a record that
   // is not plain (false, left to the parser's Next) or one the lane leaves
   // to Convert: true, the record consumed and written to declined.
-  bool ConvertPlainRows(CsvParser& parser, std::string& out, Summary& summary,
-                        CsvRecord& declined);
+  bool ConvertPlainRows(CsvParser& parser, std::string& out, Summary& summary, CsvRecord& declined);
 
  private:
   // Inline in Convert, its one caller: the call costs more than it saves.
