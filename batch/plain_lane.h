@@ -25,6 +25,7 @@ struct LanePair {
   // Set up on its first row; not usable: the pair's rows take the general path.
   bool set_up = false;
   bool usable = false;
+  CodeText from{}, to{};
   std::uint64_t key = 0;  // PairKey
   const tarvinel::LoadedData* data = nullptr;
   exact::ConversionPlan plan;  // the exact engine's
@@ -50,12 +51,24 @@ class PlainLane {
   static constexpr std::size_t kMaxCurrencies = 32;
   static constexpr std::size_t kMaxTables = 32;
 
-  // The entry of the pair on data, made on first use (usable false, key
-  // and data set); nullptr beyond the lane's bounds. Valid until the next call.
-  LanePair* Find(const tarvinel::LoadedData* data, const CodeText& from, const CodeText& to) {
-    const int source = CurrencyOf(from);
-    const int target = CurrencyOf(to);
-    if ((source | target) < 0) return nullptr;
+  // The currency of a code of three upper-case letters, folded into 15
+  // bits (five of each letter); -1 beyond the lane's bound.
+  static std::uint32_t CodeIndex(const char* code) {
+    return (static_cast<std::uint32_t>(code[0]) & 31u) |
+           (static_cast<std::uint32_t>(code[1]) & 31u) << 5 |
+           (static_cast<std::uint32_t>(code[2]) & 31u) << 10;
+  }
+  int CurrencyOf(const char* code) {
+    const std::uint32_t index = CodeIndex(code);
+    const int currency = currencies_[index];
+    return currency != 0 ? currency - 1 : NewCurrency(index);
+  }
+
+  // The entry of the pair of currencies (CurrencyOf) of the codes from,
+  // to on data, made on first use (set_up false, codes, key and data set);
+  // nullptr beyond the lane's bounds. Valid until the next call.
+  LanePair* Find(const tarvinel::LoadedData* data, int source, int target, const char* from,
+                 const char* to) {
     Table* const table = TableOf(data);
     if (table == nullptr) return nullptr;
     std::uint16_t& entry = table->entries[static_cast<std::size_t>(source) * kMaxCurrencies +
@@ -78,20 +91,10 @@ class PlainLane {
     std::array<std::uint16_t, kMaxCurrencies * kMaxCurrencies> entries{};
   };
 
-  // The slot of a code: its three letters as a number, hashed into a small
-  // table of the codes met so far.
-  static constexpr std::size_t kCodeSlots = 2 * kMaxCurrencies;
-  int CurrencyOf(const CodeText& code) {
-    const std::uint32_t word =
-        static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) |
-        static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 8 |
-        static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 16;
-    for (std::size_t slot = (word * 0x9E3779B1u) >> 26;; slot = (slot + 1) % kCodeSlots) {
-      if (codes_[slot] == word) return currencies_[slot];
-      if (codes_[slot] == 0) return NewCurrency(word, slot);
-    }
-  }
-  int NewCurrency(std::uint32_t word, std::size_t slot);
+  // The currency of each folded code met so far, 1 + its number; 0 for none yet.
+  std::array<std::int8_t, std::size_t{1} << 15> currencies_{};
+  std::size_t currency_count_ = 0;
+  int NewCurrency(std::uint32_t index);
 
   // The rate tables by their data's address, hashed into a small table of
   // the ones met last, else searched for.
@@ -107,12 +110,8 @@ class PlainLane {
   Table* FindTable(const tarvinel::LoadedData* data);
 
   // Adds the entry of a pair; returns 1 + its index.
-  std::uint16_t NewPair(const tarvinel::LoadedData* data, const CodeText& from, const CodeText& to);
+  std::uint16_t NewPair(const tarvinel::LoadedData* data, const char* from, const char* to);
 
-  static_assert(kCodeSlots == 64, "the slot of a code is the top six bits of its hash");
-  std::array<std::uint32_t, kCodeSlots> codes_{};  // 0: a free slot (no code is all NUL)
-  std::array<std::int8_t, kCodeSlots> currencies_{};
-  std::size_t currency_count_ = 0;
   std::vector<std::unique_ptr<Table>> tables_;
   std::array<Table*, std::size_t{1} << kRecentBits> recent_{};
   std::vector<LanePair> pairs_;

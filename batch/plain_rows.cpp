@@ -27,13 +27,29 @@ bool WithinSum(int64 sum) { return sum > -kSumBound && sum < kSumBound; }
 // written while it is still in the cache.
 constexpr std::size_t kRoomStep = std::size_t{64} << 10;
 
+// Without a branch: the signs of a ledger's rows follow no pattern.
 int64 Signed(bool negative, std::uint64_t magnitude) {
-  return negative ? -static_cast<int64>(magnitude) : static_cast<int64>(magnitude);
+  const std::uint64_t mask = -static_cast<std::uint64_t>(negative);
+  return static_cast<int64>((magnitude ^ mask) - mask);
+}
+
+bool UpperLetter(char c) { return static_cast<unsigned char>(c - 'A') < 26u; }
+
+// The three letters of a code field: the field itself when it holds three
+// upper-case letters, as nearly every one does, else what RowReader reads
+// (into scratch); nullptr for a field it refuses.
+const char* CodeOf(std::string_view field, CodeText& scratch) {
+  if (field.size() == 3 && UpperLetter(field[0]) & UpperLetter(field[1]) & UpperLetter(field[2])) {
+    return field.data();
+  }
+  return text::ReadCurrencyCode(field, scratch) ? scratch : nullptr;
 }
 
 }  // namespace
 
-bool RowConverter::SetUpLanePair(LanePair& pair, const CodeText& from, const CodeText& to) {
+bool RowConverter::SetUpLanePair(LanePair& pair) {
+  const CodeText& from = pair.from;
+  const CodeText& to = pair.to;
   if (const std::uint32_t* index = pair_index_.Find(pair.key)) {
     pair.totals = *index;
   } else {
@@ -107,11 +123,13 @@ char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
   // The fields as RowReader reads them when they are already plain.
   DecimalParts amount;
   if (!SplitPlainDecimal(row.Field(plan_.amount.field), amount)) return nullptr;
-  CodeText from, to;
-  if (!text::ReadCurrencyCode(row.Field(plan_.from.field), from) ||
-      !text::ReadCurrencyCode(row.Field(plan_.to.field), to)) {
-    return nullptr;
-  }
+  CodeText from_scratch, to_scratch;
+  const char* const from = CodeOf(row.Field(plan_.from.field), from_scratch);
+  const char* const to = CodeOf(row.Field(plan_.to.field), to_scratch);
+  if (from == nullptr || to == nullptr) return nullptr;
+  const int source = lane_.CurrencyOf(from);
+  const int target = lane_.CurrencyOf(to);
+  if ((source | target) < 0) return nullptr;
   DateKey key;
   std::int32_t day = kNoDayIndex;
   if (ReadEightDigitDate(row.Field(plan_.date.field), key, &day) != DateReading::kDate) {
@@ -119,11 +137,11 @@ char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
   }
   const DateData date = dates_.Find(key, day);
   if (date.code != Rc0000) return nullptr;
-  LanePair* const pair = lane_.Find(date.data, from, to);
+  LanePair* const pair = lane_.Find(date.data, source, target, from, to);
   if (pair == nullptr) return nullptr;
   if (!pair->set_up) {
     pair->set_up = true;
-    pair->usable = SetUpLanePair(*pair, from, to);
+    pair->usable = SetUpLanePair(*pair);
   }
   if (!pair->usable) return nullptr;
 

@@ -82,7 +82,7 @@ class RowConverter {
   // The lane of plain rows (plain_rows.cpp): a row's output written at out,
   // its end returned, or nullptr (nothing counted) for Convert to take it.
   [[gnu::always_inline]] inline char* ConvertPlainRow(const PlainRow& row, char* out);
-  bool SetUpLanePair(LanePair& pair, const CodeText& from, const CodeText& to);
+  bool SetUpLanePair(LanePair& pair);
   [[gnu::always_inline]] inline void AddToLane(LanePair& pair, const DecimalParts& amount,
                                                int32 scale, const exact::WordResult& words);
   void StartLanePair(LanePair& pair, int32 scale, int32 decimals);
