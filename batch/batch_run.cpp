@@ -64,16 +64,18 @@ std::size_t HeldBytes(const Job& job) {
   return job.chunk.bytes.capacity() + job.result.output.capacity();
 }
 
-// On the converter's thread: the previous chunk's result, its summary's
-// many small buffers among it, is cleared there, not on the thread that
-// reads or writes for all.
-void Convert(RunContext& run, RowConverter& rows, Job& job) {
+// On the converter's thread: the previous chunk's result is cleared there,
+// not on the thread that reads or writes for all. The chunk's pair totals
+// go to the converter's own, not through the chunk's summary.
+void Convert(RunContext& run, RowConverter& rows, ConverterTotals& totals, Job& job) {
   job.result.output.clear();
   job.result.errors.clear();
   job.result.summary = Summary{};
   job.result.error.reset();
+  totals.Lend(job.result.summary);
   ConvertChunk(job.chunk.bytes, job.chunk.first_line, run.plan.width, run.format.delimiter, rows,
                job.result, run.keep_errors);
+  totals.TakeBack(job.result.summary, job.chunk.end_offset);
 }
 
 // Writes finished jobs in input order and keeps the summary.
@@ -217,16 +219,17 @@ std::optional<BatchError> StartRun(ChunkReader& reader, Chunk& first, ByteSink& 
     }
   }
 
-  first.bytes.erase(0, header_start + parser.offset());
+  first.bytes.EraseFront(header_start + parser.offset());
   first.first_line = parser.line();
   return std::nullopt;
 }
 
-void RunOnCallerThread(ChunkReader& reader, Job& first, RunContext& run, OrderedWriter& writer) {
+void RunOnCallerThread(ChunkReader& reader, Job& first, RunContext& run, OrderedWriter& writer,
+                       ConverterTotals& totals) {
   RowConverter rows(run.plan, run.format, run.cache, run.today);
   Job job = std::move(first);
   for (;;) {
-    Convert(run, rows, job);
+    Convert(run, rows, totals, job);
     if (!writer.Write(job)) return;
     writer.Merge(job);
     writer.Report(job);
@@ -258,12 +261,16 @@ class Pipeline {
         options_(options),
         limit_(std::size_t{kChunksInFlightPerJob} * options.jobs) {}
 
-  // Converts the first chunk and every one the reader gives after it.
-  void Run(ChunkReader& reader, std::unique_ptr<Job> first) {
-    // The threads are joined before the jobs they may touch are freed,
-    // however Feed ends.
-    const Threads threads(*this, options_.jobs);
-    Feed(reader, std::move(first));
+  // Converts the first chunk and every one the reader gives after it; the
+  // converters' pair totals are added to totals.
+  void Run(ChunkReader& reader, std::unique_ptr<Job> first, ConverterTotals& totals) {
+    {
+      // The threads are joined before the jobs they may touch are freed,
+      // however Feed ends.
+      const Threads threads(*this, options_.jobs);
+      Feed(reader, std::move(first));
+    }
+    totals.Absorb(totals_);
   }
 
  private:
@@ -369,17 +376,18 @@ class Pipeline {
 
   void Work() {
     RowConverter rows(run_.plan, run_.format, run_.cache, run_.today);
+    ConverterTotals totals;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
+      if (queue_.empty()) break;
       Job* job = queue_.front();
       queue_.pop_front();
       const std::size_t before = HeldBytes(*job);
       // After a failure nothing more is written: what is queued stays as read.
       if (!write_failed_) {
         lock.unlock();
-        Convert(run_, rows, *job);
+        Convert(run_, rows, totals, *job);
         lock.lock();
       }
       held_ += HeldBytes(*job);
@@ -387,6 +395,10 @@ class Pipeline {
       job->done = true;
       if (job == in_flight_.front().get()) job_done_.notify_one();
     }
+    // Added while the other converters may still convert.
+    lock.unlock();
+    const std::lock_guard<std::mutex> totals_lock(totals_mutex_);
+    totals_.Absorb(totals);
   }
 
   // The writer's part: the oldest job once it is converted, until the
@@ -466,6 +478,9 @@ class Pipeline {
   std::vector<std::unique_ptr<Job>> spare_;
   // What all those jobs hold.
   std::size_t held_ = 0;
+  // The totals of the converters that have ended.
+  std::mutex totals_mutex_;
+  ConverterTotals totals_;
   bool reading_done_ = false;
   bool write_failed_ = false;  // a job stopped the run: nothing more is read or written
   bool writer_done_ = false;
@@ -535,13 +550,16 @@ void RunRecords(ByteSource& input, ByteSink& output, const BatchOptions& options
     return;
   }
   OrderedWriter writer(output, options, outcome);
+  ConverterTotals totals;
   if (options.jobs <= 1) {
-    RunOnCallerThread(reader, *first, run, writer);
+    RunOnCallerThread(reader, *first, run, writer, totals);
   } else {
-    Pipeline(run, writer, options).Run(reader, std::move(first));
+    Pipeline(run, writer, options).Run(reader, std::move(first), totals);
   }
   // A read error ends the chunks early; the rows before it are written.
   if (!outcome.error && reader.error()) outcome.error = FromCsv(*reader.error());
+  // The converters may have converted chunks beyond an error.
+  if (!outcome.error) totals.MoveInto(outcome.summary);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ struct BatchError {
 std::string Describe(const BatchError& error);
 
 struct BatchOutcome {
-  Summary summary;               // of the rows written
+  Summary summary;               // of the rows written; no pair totals after an error
   char delimiter = ',';          // the one the run used
   bool delimiter_found = false;  // found from the header line
   std::optional<BatchError> error;

@@ -16,16 +16,21 @@ ChunkReader::ChunkReader(ByteSource& source, std::size_t chunk_bytes, std::size_
       chunk_bytes_(std::max<std::size_t>(chunk_bytes, 1)),
       max_record_bytes_(max_record_bytes) {}
 
-bool ChunkReader::ReadMore(std::string& buffer) {
-  const std::size_t old = buffer.size();
-  buffer.resize(old + chunk_bytes_);
-  const std::ptrdiff_t got = source_.Read(buffer.data() + old, chunk_bytes_);
+bool ChunkReader::ReadMore(ByteBuffer& buffer) {
+  // Up to a block in all, as a chunk should hold; beyond it (a record
+  // longer than the block) a block more, in a buffer that grows by
+  // doubling.
+  const std::size_t want =
+      buffer.size() < chunk_bytes_ ? chunk_bytes_ - buffer.size() : chunk_bytes_;
+  if (buffer.room_size() < want) {
+    buffer.reserve(std::max(2 * buffer.capacity(), buffer.size() + want));
+  }
+  const std::ptrdiff_t got = source_.Read(buffer.room(), want);
   if (got < 0) {
-    buffer.resize(old);
     error_ = CsvError{0, "cannot read the input: " + source_.error()};
     return false;
   }
-  buffer.resize(old + static_cast<std::size_t>(got));
+  buffer.Grow(static_cast<std::size_t>(got));
   if (got == 0) at_end_ = true;
   return true;
 }
@@ -34,9 +39,10 @@ bool ChunkReader::Next(Chunk& chunk) {
   if (error_) return false;
   // The chunk's own buffer is filled, so that a chunk used again keeps the
   // memory it has.
-  std::string& buffer = chunk.bytes;
+  ByteBuffer& buffer = chunk.bytes;
   // Room for the carry and a block at once, with some to spare for the
   // next carries: a buffer that grows by doubling would take new pages.
+  buffer.clear();
   if (buffer.capacity() < carry_.size() + chunk_bytes_) {
     buffer.reserve(carry_.size() + chunk_bytes_ + chunk_bytes_ / kCarryRoomShare);
   }
@@ -50,8 +56,8 @@ bool ChunkReader::Next(Chunk& chunk) {
     while (!at_end_ && buffer.size() < kByteOrderMark.size()) {
       if (!ReadMore(buffer)) return false;
     }
-    if (std::string_view(buffer).starts_with(kByteOrderMark)) {
-      buffer.erase(0, kByteOrderMark.size());
+    if (buffer.view().starts_with(kByteOrderMark)) {
+      buffer.EraseFront(kByteOrderMark.size());
       byte_order_mark_ = true;
       consumed_ += kByteOrderMark.size();
     }
@@ -74,8 +80,8 @@ bool ChunkReader::Next(Chunk& chunk) {
   // At the end of the input the chunk takes what is left, complete or not;
   // the parser reports a record that is not.
   const std::size_t cut = at_end_ ? buffer.size() : scanner.last_record_end();
-  carry_.assign(buffer, cut, std::string::npos);
-  buffer.resize(cut);
+  carry_.assign(buffer.view().substr(cut));
+  buffer.Truncate(cut);
   chunk.first_line = next_line_;
   next_line_ += scanner.lines_before_last_end();
   consumed_ += cut;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "batch/byte_buffer.h"
 #include "batch/byte_stream.h"
 #include "batch/csv_reader.h"
 #include "rdmirva/types.h"
@@ -16,7 +17,7 @@
 namespace batch {
 
 struct Chunk {
-  std::string bytes;             // whole records; the last chunk also what the input ends with
+  ByteBuffer bytes;              // whole records; the last chunk also what the input ends with
   int64 first_line = 1;          // the line of bytes[0]
   std::uint64_t end_offset = 0;  // input bytes read up to the end of this chunk
 };
@@ -35,12 +36,12 @@ class ChunkReader {
 
  private:
   // Appends up to a block of input to buffer; false at an error.
-  bool ReadMore(std::string& buffer);
+  bool ReadMore(ByteBuffer& buffer);
 
   ByteSource& source_;
   std::size_t chunk_bytes_;
   std::size_t max_record_bytes_;
-  std::string carry_;  // the start of a record not yet complete
+  ByteBuffer carry_;  // the start of a record not yet complete
   int64 next_line_ = 1;
   std::uint64_t consumed_ = 0;
   bool started_ = false;

@@ -1,6 +1,7 @@
 #include "batch/summary.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace batch {
@@ -92,6 +93,52 @@ void Summary::Merge(const Summary& other) {
     mine.rows += counts.rows;
     mine.differing += counts.differing;
   }
+}
+
+void ConverterTotals::Lend(Summary& chunk) {
+  // The data the chunk's first fixed-rate row sets, seen in TakeBack.
+  for (auto& [key, totals] : pairs_) totals.fixed_data = nullptr;
+  chunk.pairs.swap(pairs_);
+  chunk.audit.swap(audit_);
+}
+
+void ConverterTotals::TakeBack(Summary& chunk, std::uint64_t place) {
+  chunk.pairs.swap(pairs_);
+  chunk.audit.swap(audit_);
+  for (const auto& [key, totals] : pairs_) {
+    if (totals.fixed_data == nullptr) continue;
+    const auto [first, added] = first_fixed_.try_emplace(key, FirstFixed{place, totals.fixed_data});
+    if (!added && place < first->second.place) first->second = {place, totals.fixed_data};
+  }
+}
+
+void ConverterTotals::Absorb(ConverterTotals& other) {
+  for (const auto& [key, totals] : other.pairs_) {
+    const auto [place, added] = pairs_.try_emplace(key, totals);
+    if (!added) place->second.Merge(totals);
+  }
+  for (const auto& [key, counts] : other.audit_) {
+    AuditCounts& mine = audit_[key];
+    mine.rows += counts.rows;
+    mine.differing += counts.differing;
+  }
+  for (const auto& [key, fixed] : other.first_fixed_) {
+    const auto [first, added] = first_fixed_.try_emplace(key, fixed);
+    if (!added && fixed.place < first->second.place) first->second = fixed;
+  }
+}
+
+void ConverterTotals::MoveInto(Summary& run) {
+  assert(run.pairs.empty() && run.audit.empty());
+  for (auto& [key, totals] : pairs_) {
+    const auto first = first_fixed_.find(key);
+    totals.fixed_data = first == first_fixed_.end() ? nullptr : first->second.data;
+  }
+  run.pairs = std::move(pairs_);
+  run.audit = std::move(audit_);
+  pairs_.clear();
+  audit_.clear();
+  first_fixed_.clear();
 }
 
 std::vector<PairReport> SortedPairs(const Summary& summary) {

@@ -98,6 +98,35 @@ struct Summary {
   void BeyondDouble(int64 line);
 };
 
+// The pairs' totals and audit counts of the chunks one converter converts,
+// kept across its chunks whatever their order: the sums do not depend on
+// it, and of the rate data of each pair's first fixed-rate row the one of
+// the chunk first in the input is kept. The run adds up its converters'
+// at the end instead of every chunk's in turn.
+class ConverterTotals {
+ public:
+  // Before a chunk is converted into `chunk` (whose pairs and audit counts
+  // are empty): they become these totals, to which its rows add directly.
+  void Lend(Summary& chunk);
+  // After: the totals taken back from `chunk`, which is `place` in the
+  // input (a number that grows with it).
+  void TakeBack(Summary& chunk, std::uint64_t place);
+  // Adds other's totals to these.
+  void Absorb(ConverterTotals& other);
+  // Puts the totals into the run's summary, which has no pairs or audit
+  // counts of its own.
+  void MoveInto(Summary& run);
+
+ private:
+  struct FirstFixed {
+    std::uint64_t place;
+    const tarvinel::LoadedData* data;
+  };
+  std::unordered_map<std::uint64_t, PairTotals> pairs_;
+  std::unordered_map<std::uint64_t, AuditCounts> audit_;
+  std::unordered_map<std::uint64_t, FirstFixed> first_fixed_;
+};
+
 // The three code bytes of from, then those of to, in the low six bytes.
 inline std::uint64_t PairKey(const CodeText& from, const CodeText& to) {
   auto byte = [](char c, int at) {

@@ -284,7 +284,7 @@ TEST(ChunkReaderTest, ByteOrderMarkIsDroppedAndRemembered) {
     batch::ChunkReader reader(source, 1 << 10, 1 << 10);
     batch::Chunk chunk;
     ASSERT_TRUE(reader.Next(chunk));
-    EXPECT_EQ(chunk.bytes, "a,b\n1,2\n");
+    EXPECT_EQ(chunk.bytes.view(), "a,b\n1,2\n");
     EXPECT_TRUE(reader.byte_order_mark());
   }
 }
