@@ -12,31 +12,37 @@ namespace {
 
 static_assert(sizeof(tDate) == sizeof(std::uint64_t));
 
-// What the conversion reads of a loaded block: the count of searched
-// entries and the table itself.
-std::string RateTableBytes(const tMVEB& block) {
-  std::string bytes(sizeof block.Ind_letzter_Eintr + sizeof block.Kurs_Tab, '\0');
-  std::memcpy(bytes.data(), &block.Ind_letzter_Eintr, sizeof block.Ind_letzter_Eintr);
-  std::memcpy(bytes.data() + sizeof block.Ind_letzter_Eintr, block.Kurs_Tab, sizeof block.Kurs_Tab);
-  return bytes;
+// A hash of what the conversion reads of a loaded block, the count of
+// searched entries and the table itself (some kilobytes, hashed once for
+// each date a run meets): four words at a time, in four lanes that do not
+// wait for one another.
+std::size_t HashRateTable(const tMVEB& block) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  constexpr std::size_t kLanes = 4;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&block.Kurs_Tab);
+  constexpr std::size_t kSize = sizeof block.Kurs_Tab;
+  std::uint64_t lanes[kLanes] = {kSize, static_cast<std::uint32_t>(block.Ind_letzter_Eintr), 1, 2};
+  auto mix = [](std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * kMultiplier;
+    return hash ^ (hash >> 32);
+  };
+  std::size_t i = 0;
+  for (; i + kLanes * sizeof(std::uint64_t) <= kSize; i += kLanes * sizeof(std::uint64_t)) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i + lane * sizeof word, sizeof word);
+      lanes[lane] = mix(lanes[lane], word);
+    }
+  }
+  for (; i < kSize; ++i) lanes[0] = mix(lanes[0], bytes[i]);
+  std::uint64_t hash = lanes[0];
+  for (std::size_t lane = 1; lane < kLanes; ++lane) hash = mix(hash, lanes[lane]);
+  return static_cast<std::size_t>(hash);
 }
 
-// A hash of the table's bytes a word at a time (some kilobytes, hashed
-// once for each date a run meets).
-std::size_t HashBytes(const std::string& bytes) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-  std::uint64_t hash = bytes.size();
-  std::size_t i = 0;
-  for (; i + sizeof(std::uint64_t) <= bytes.size(); i += sizeof(std::uint64_t)) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 32;
-  }
-  for (; i < bytes.size(); ++i) {
-    hash = (hash ^ static_cast<unsigned char>(bytes[i])) * kMultiplier;
-  }
-  return static_cast<std::size_t>(hash ^ (hash >> 29));
+bool SameRateTable(const tMVEB& a, const tMVEB& b) {
+  return a.Ind_letzter_Eintr == b.Ind_letzter_Eintr &&
+         std::memcmp(a.Kurs_Tab, b.Kurs_Tab, sizeof a.Kurs_Tab) == 0;
 }
 
 }  // namespace
@@ -57,20 +63,33 @@ DateCache::DateCache(std::string path, CalendarClock clock, const std::string& a
       phased_ && started != static_cast<std::time_t>(-1) && TrustedSince(identity_, read_start);
 }
 
-DateData DateCache::Derive(const DateKey& key, std::unique_ptr<LoadedData>& loaded) const {
+DateData DateCache::Derive(const DateKey& key, LoadedData& derived) const {
   if (!phased_) return DateData{static_cast<int16>(read_code_), '\0', nullptr};
   // The second half of the service on a copy of the read, as a full load
   // of the same bytes would run it.
-  loaded = std::make_unique<LoadedData>();
   tMVSB request = request_;
   std::memcpy(&request._EIN.Buch_Datum, key, sizeof request._EIN.Buch_Datum);
-  loaded->block = read_;
+  derived.block = read_;
   // The rate view is made once per rate table, when Find keeps it.
   const int16 code = PreparePhase(
-      static_cast<int16>(MV_StempelnUndPhasen(&request, &loaded->block, clock_, read_code_)),
-      *loaded);
-  if (code != Rc0000) loaded.reset();
-  return DateData{code, code == Rc0000 ? loaded->phase : '\0', nullptr};
+      static_cast<int16>(MV_StempelnUndPhasen(&request, &derived.block, clock_, read_code_)),
+      derived);
+  return DateData{code, code == Rc0000 ? derived.phase : '\0', nullptr};
+}
+
+const LoadedData* DateCache::KeepTable(const LoadedData& derived) {
+  const std::size_t hash = HashRateTable(derived.block);
+  const std::lock_guard<std::mutex> lock(tables_mutex_);
+  std::vector<std::unique_ptr<LoadedData>>& same_hash = tables_[hash];
+  for (const std::unique_ptr<LoadedData>& table : same_hash) {
+    if (SameRateTable(table->block, derived.block)) return table.get();
+  }
+  auto kept = std::make_unique<LoadedData>();
+  kept->block = derived.block;
+  kept->phase = derived.phase;
+  kept->rates = RateView(kept->block);
+  same_hash.push_back(std::move(kept));
+  return same_hash.back().get();
 }
 
 std::size_t DateCache::ShardOf(std::uint64_t packed) {
@@ -131,21 +150,11 @@ DateData DateCache::Find(const DateKey& key) {
   }
   // Derived outside the lock: two threads may derive one date at once,
   // and the first to store it wins; the derivation reads only the read.
-  std::unique_ptr<LoadedData> loaded;
-  DateData date = Derive(key, loaded);
+  // On the stack: only a rate table not met yet is copied to the heap.
+  LoadedData derived;
+  DateData date = Derive(key, derived);
   if (date.code == Rc03_ZeitFehler) return date;
-
-  if (loaded != nullptr) {
-    TableKey table_key{0, RateTableBytes(loaded->block)};
-    table_key.hash = HashBytes(table_key.bytes);
-    const std::lock_guard<std::mutex> lock(tables_mutex_);
-    auto [table, inserted] = tables_.try_emplace(std::move(table_key));
-    if (inserted) {
-      loaded->rates = RateView(loaded->block);
-      table->second = std::move(loaded);
-    }
-    date.data = table->second.get();
-  }
+  if (phased_ && date.code == Rc0000) date.data = KeepTable(derived);
   const std::lock_guard<std::mutex> lock(shard.mutex);
   if (const auto it = shard.dates.find(packed); it != shard.dates.end()) return it->second;
   loads_.fetch_add(1, std::memory_order_relaxed);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "rdmirva/records.h"
 #include "rdmirva/service.h"
@@ -81,7 +82,10 @@ class DateCache {
   bool StillCurrent(const FileIdentity& now) const { return trusted_ && now == identity_; }
 
  private:
-  DateData Derive(const DateKey& key, std::unique_ptr<LoadedData>& loaded) const;
+  // The date's code and phase, its block in derived when the code is 0.
+  DateData Derive(const DateKey& key, LoadedData& derived) const;
+  // The kept copy of derived's rate table, made on its first use.
+  const LoadedData* KeepTable(const LoadedData& derived);
 
   const std::string path_;
   const CalendarClock clock_;
@@ -125,17 +129,9 @@ class DateCache {
 
   // Dates with the same rate table share one copy: the conversion reads
   // only the rate table of the loaded data, the phase is kept per date.
-  // Keyed by the table's bytes with their hash, taken before the lock.
-  struct TableKey {
-    std::size_t hash;
-    std::string bytes;
-    bool operator==(const TableKey& other) const { return bytes == other.bytes; }
-  };
-  struct TableHash {
-    std::size_t operator()(const TableKey& key) const { return key.hash; }
-  };
+  // By the hash of the table's bytes, taken before the lock.
   std::mutex tables_mutex_;
-  std::unordered_map<TableKey, std::unique_ptr<LoadedData>, TableHash> tables_;
+  std::unordered_map<std::size_t, std::vector<std::unique_ptr<LoadedData>>> tables_;
 };
 
 // The eight key bytes as one number.
