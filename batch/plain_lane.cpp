@@ -26,16 +26,43 @@ PlainLane::Table* PlainLane::FindTable(const tarvinel::LoadedData* data) {
   return found;
 }
 
-std::uint16_t PlainLane::NewPair(const tarvinel::LoadedData* data, const char* from,
-                                 const char* to) {
+namespace {
+
+bool SamePlan(const exact::ConversionPlan& a, const exact::ConversionPlan& b) {
+  auto same_step = [](const exact::WordStep& x, const exact::WordStep& y) {
+    return x.multiplier == y.multiplier && x.divisor == y.divisor && x.exponent == y.exponent;
+  };
+  return a.selection == b.selection && a.decimals == b.decimals && a.fixed_rates == b.fixed_rates &&
+         a.steps == b.steps && same_step(a.step[0], b.step[0]) && same_step(a.step[1], b.step[1]);
+}
+
+bool SameRates(const tarvinel::PairRates& a, const tarvinel::PairRates& b) {
+  return a.selection == b.selection && a.whole_units == b.whole_units &&
+         a.source_whole_units == b.source_whole_units && a.source_rate == b.source_rate &&
+         a.target_rate == b.target_rate;
+}
+
+}  // namespace
+
+std::uint16_t PlainLane::Share(const LanePair& pair) {
   static_assert(kMaxTables * kMaxCurrencies * kMaxCurrencies < 0xFFFF,
                 "every entry has a place in a table's 16 bits");
-  LanePair& pair = pairs_.emplace_back();
-  std::copy_n(from, 3, pair.from);
-  std::copy_n(to, 3, pair.to);
-  pair.key = PairKey(pair.from, pair.to);
-  pair.data = data;
-  return static_cast<std::uint16_t>(pairs_.size());
+  // The tables of a run mostly differ in currencies other than the pair's:
+  // their rows share one entry, and the entries stay few enough for the cache.
+  const std::uint16_t* first = first_of_key_.Find(pair.key);
+  for (std::uint16_t at = first != nullptr ? *first : 0; at != 0; at = pairs_[at - 1].next_of_key) {
+    const LanePair& other = pairs_[at - 1];
+    if (other.usable == pair.usable && SamePlan(other.plan, pair.plan) &&
+        SameRates(other.rates, pair.rates)) {
+      return at;
+    }
+  }
+  LanePair& added = pairs_.emplace_back(pair);
+  added.next_of_key = first != nullptr ? *first : 0;
+  const auto index = static_cast<std::uint16_t>(pairs_.size());
+  // The new entry heads the key's list.
+  first_of_key_.Insert(pair.key, index) = index;
+  return index;
 }
 
 }  // namespace batch

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "batch/key_table.h"
 #include "batch/summary.h"
 #include "exact/exact_conversion.h"
 #include "rdmirva/types.h"
@@ -20,28 +21,31 @@
 
 namespace batch {
 
-// One pair of currencies on one rate table.
-struct LanePair {
-  // Set up on its first row; not usable: the pair's rows take the general path.
-  bool set_up = false;
-  bool usable = false;
-  CodeText from{}, to{};
-  std::uint64_t key = 0;  // PairKey
-  const tarvinel::LoadedData* data = nullptr;
+// One pair of currencies as the rate tables that give it the same
+// conversion convert it: what its rows convert by, then their sums. A row
+// reads two cache lines of it: the plan and the sums (exact engine), or
+// the sums and the classified pair (double engine).
+struct alignas(64) LanePair {
   exact::ConversionPlan plan;  // the exact engine's
-  tarvinel::PairRates rates;   // the double engine's
   // The rows since the last hand-over to the pair's PairTotals (the
-  // converter's totals_[totals]), and their sums in units: the amounts of
-  // 10^-amount_scale, the converted amounts of 10^-decimals, the parts cut
-  // off of 10^-10. The sums stay below 10^18 either way.
-  bool active = false;  // has rows in the chunk, and a place in PlainLane::active
-  std::uint32_t totals = 0;
-  std::uint64_t rows = 0;
-  int32 amount_scale = 0;
-  int32 decimals = 0;
+  // converter's pair_totals_[totals]), and their sums in units: the amounts
+  // of 10^-amount_scale, the converted amounts of 10^-decimals, the parts
+  // cut off of 10^-10. The sums stay below 10^18 either way.
+  alignas(64) std::uint64_t rows = 0;
   int64 amount = 0;
   int64 converted = 0;
   int64 round_diff = 0;
+  int32 amount_scale = 0;
+  int32 decimals = 0;
+  std::uint32_t totals = 0;
+  bool active = false;  // has rows in the chunk, and a place in PlainLane::active
+  // Not usable: the pair's rows take the general path.
+  bool usable = false;
+  alignas(64) tarvinel::PairRates rates;  // the double engine's
+  std::uint64_t key = 0;                  // PairKey
+  // The next entry of the same key (another conversion of the pair), 1 +
+  // its index, or 0.
+  std::uint16_t next_of_key = 0;
 };
 
 class PlainLane {
@@ -64,18 +68,18 @@ class PlainLane {
     return currency != 0 ? currency - 1 : NewCurrency(index);
   }
 
-  // The entry of the pair of currencies (CurrencyOf) of the codes from,
-  // to on data, made on first use (set_up false, codes, key and data set);
-  // nullptr beyond the lane's bounds. Valid until the next call.
-  LanePair* Find(const tarvinel::LoadedData* data, int source, int target, const char* from,
-                 const char* to) {
+  // The place of the entry of the pair of currencies (CurrencyOf) on
+  // data: 1 + the entry's index, 0 until it is set; nullptr beyond the
+  // lane's bound of tables.
+  std::uint16_t* Place(const tarvinel::LoadedData* data, int source, int target) {
     Table* const table = TableOf(data);
     if (table == nullptr) return nullptr;
-    std::uint16_t& entry = table->entries[static_cast<std::size_t>(source) * kMaxCurrencies +
-                                          static_cast<std::size_t>(target)];
-    if (entry == 0) entry = NewPair(data, from, to);
-    return &pairs_[entry - 1];
+    return &table->entries[static_cast<std::size_t>(source) * kMaxCurrencies +
+                           static_cast<std::size_t>(target)];
   }
+  // The entry of the same key and conversion as pair, or a new one made
+  // of it: 1 + its index.
+  std::uint16_t Share(const LanePair& pair);
 
   LanePair& operator[](std::uint32_t index) { return pairs_[index]; }
   // The entries with rows since the last hand-over, in the order they began.
@@ -109,8 +113,8 @@ class PlainLane {
   }
   Table* FindTable(const tarvinel::LoadedData* data);
 
-  // Adds the entry of a pair; returns 1 + its index.
-  std::uint16_t NewPair(const tarvinel::LoadedData* data, const char* from, const char* to);
+  // The first entry of each key, 1 + its index.
+  KeyTable<std::uint16_t> first_of_key_;
 
   std::vector<std::unique_ptr<Table>> tables_;
   std::array<Table*, std::size_t{1} << kRecentBits> recent_{};

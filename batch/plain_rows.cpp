@@ -47,9 +47,13 @@ const char* CodeOf(std::string_view field, CodeText& scratch) {
 
 }  // namespace
 
-bool RowConverter::SetUpLanePair(LanePair& pair) {
-  const CodeText& from = pair.from;
-  const CodeText& to = pair.to;
+std::uint16_t RowConverter::NewLanePair(const tarvinel::LoadedData& data, const char* from,
+                                        const char* to) {
+  LanePair pair;
+  CodeText source{}, target{};
+  std::copy_n(from, 3, source);
+  std::copy_n(to, 3, target);
+  pair.key = PairKey(source, target);
   if (const std::uint32_t* index = pair_index_.Find(pair.key)) {
     pair.totals = *index;
   } else {
@@ -57,27 +61,29 @@ bool RowConverter::SetUpLanePair(LanePair& pair) {
     pair.totals = static_cast<std::uint32_t>(pair_totals_.size() - 1);
   }
   // Rows under a rounding rule that does not cover the pair fail on Convert.
-  if (format_.ledger.rounding != exact::Rounding::kHalfAway &&
-      !exact::RuleCovers(format_.ledger.rounding, from, to)) {
-    return false;
-  }
+  const bool covered = format_.ledger.rounding == exact::Rounding::kHalfAway ||
+                       exact::RuleCovers(format_.ledger.rounding, source, target);
   if (format_.path == ConversionPath::kExact) {
-    pair.plan = exact_.PlanOf(*pair.data, pair.key, from, to);
+    pair.plan = exact_.PlanOf(data, pair.key, source, target);
     // Word arithmetic converts at fixed rates alone.
-    return pair.plan.steps > 0 && pair.plan.fixed_rates;
+    pair.usable = covered && pair.plan.steps > 0 && pair.plan.fixed_rates;
+  } else {
+    pair.rates = DoublePairOf(data, pair.key, source, target);
+    const int16 selection = pair.rates.selection;
+    pair.usable =
+        covered && (selection == tarvinel::kEuroToEuro || selection == tarvinel::kEuroToFixed ||
+                    selection == tarvinel::kFixedToEuro || selection == tarvinel::kFixedToFixed);
   }
-  pair.rates = DoublePairOf(*pair.data, pair.key, from, to);
-  const int16 selection = pair.rates.selection;
-  return selection == tarvinel::kEuroToEuro || selection == tarvinel::kEuroToFixed ||
-         selection == tarvinel::kFixedToEuro || selection == tarvinel::kFixedToFixed;
+  return lane_.Share(pair);
 }
 
-void RowConverter::StartLanePair(LanePair& pair, int32 scale, int32 decimals) {
+void RowConverter::StartLanePair(LanePair& pair, const tarvinel::LoadedData* data, int32 scale,
+                                 int32 decimals) {
   pair.active = true;
   lane_.active.push_back(lane_.IndexOf(pair));
   // The data of the pair's first row at fixed rates, as Convert keeps it.
   PairTotals& totals = pair_totals_[pair.totals].second;
-  if (totals.fixed_data == nullptr) totals.fixed_data = pair.data;
+  if (totals.fixed_data == nullptr) totals.fixed_data = data;
   pair.amount_scale = scale;
   pair.decimals = decimals;
 }
@@ -97,13 +103,14 @@ void RowConverter::HandOver(LanePair& pair) {
   pair.amount = pair.converted = pair.round_diff = 0;
 }
 
-void RowConverter::AddToLane(LanePair& pair, const DecimalParts& amount, int32 scale,
+void RowConverter::AddToLane(LanePair& pair, const tarvinel::LoadedData* data,
+                             const DecimalParts& amount, int32 scale,
                              const exact::WordResult& words) {
   const int64 value = Signed(amount.negative, amount.significand);
   const int64 converted = Signed(words.negative, words.rounded);
   const int64 diff = Signed(words.diff_negative, words.diff);
   if (!pair.active) {
-    StartLanePair(pair, scale, words.decimals);
+    StartLanePair(pair, data, scale, words.decimals);
   } else if (scale != pair.amount_scale || words.decimals != pair.decimals ||
              !WithinSum(pair.amount + value) || !WithinSum(pair.converted + converted) ||
              !WithinSum(pair.round_diff + diff)) {
@@ -137,12 +144,10 @@ char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
   }
   const DateData date = dates_.Find(key, day);
   if (date.code != Rc0000) return nullptr;
-  LanePair* const pair = lane_.Find(date.data, source, target, from, to);
-  if (pair == nullptr) return nullptr;
-  if (!pair->set_up) {
-    pair->set_up = true;
-    pair->usable = SetUpLanePair(*pair);
-  }
+  std::uint16_t* const place = lane_.Place(date.data, source, target);
+  if (place == nullptr) return nullptr;
+  if (*place == 0) *place = NewLanePair(*date.data, from, to);
+  LanePair* const pair = &lane_[*place - 1u];
   if (!pair->usable) return nullptr;
 
   const auto scale = static_cast<int32>(amount.fraction.size());
@@ -179,7 +184,7 @@ char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
   *p++ = d;
   *p++ = '0';
   for (const char c : format_.line_end) *p++ = c;
-  AddToLane(*pair, amount, scale, words);
+  AddToLane(*pair, date.data, amount, scale, words);
   return p;
 }
 

@@ -82,10 +82,12 @@ class RowConverter {
   // The lane of plain rows (plain_rows.cpp): a row's output written at out,
   // its end returned, or nullptr (nothing counted) for Convert to take it.
   [[gnu::always_inline]] inline char* ConvertPlainRow(const PlainRow& row, char* out);
-  bool SetUpLanePair(LanePair& pair);
-  [[gnu::always_inline]] inline void AddToLane(LanePair& pair, const DecimalParts& amount,
-                                               int32 scale, const exact::WordResult& words);
-  void StartLanePair(LanePair& pair, int32 scale, int32 decimals);
+  // The lane's entry of a pair on data, made ready: 1 + its index.
+  std::uint16_t NewLanePair(const tarvinel::LoadedData& data, const char* from, const char* to);
+  [[gnu::always_inline]] inline void AddToLane(LanePair& pair, const tarvinel::LoadedData* data,
+                                               const DecimalParts& amount, int32 scale,
+                                               const exact::WordResult& words);
+  void StartLanePair(LanePair& pair, const tarvinel::LoadedData* data, int32 scale, int32 decimals);
   // Adds the lane pair's sums to its PairTotals and zeroes them.
   void HandOver(LanePair& pair);
 
