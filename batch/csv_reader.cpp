@@ -199,6 +199,7 @@ bool CsvParser::NextPlainRow(PlainRow& row) {
   row.size = end - position_;
   row.fields = ends.count;
   row.line = line_;
+  row.text_end = text_.data() + text_.size();
   position_ = end + 1;
   ++line_;
   return true;

@@ -50,6 +50,8 @@ struct PlainRow {
   // Where field i ends, from begin; the next one begins one byte later.
   std::uint32_t ends[kMaxFields];
   int64 line = 0;
+  // The end of the parser's text: the bytes before it may be read.
+  const char* text_end = nullptr;
 
   std::string_view Field(std::size_t i) const {
     const std::size_t start = i == 0 ? 0 : ends[i - 1] + 1;

@@ -4,8 +4,14 @@
 // scanner's.
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -72,6 +78,80 @@ inline bool SplitPlainDecimal(std::string_view text, DecimalParts& parts) {
 // Every other text, by the scanner.
 bool SplitOtherDecimal(std::string_view text, DecimalParts& parts);
 
+namespace plain_detail {
+
+// The value of the `count` (0 to 8) digits at q, eight bytes readable there:
+// the digits moved to the top of a word, zeros below them as leading
+// digits, then summed in pairs, fours and eights by multiplications whose
+// partial products stay in their lanes.
+inline std::uint64_t DigitsOfEight(const char* q, std::size_t count) {
+  std::uint64_t word;
+  std::memcpy(&word, q, sizeof word);
+  const auto half = static_cast<unsigned>(32 - 4 * count);  // two shifts: count 0 drops all
+  word = (word << half) << half;
+  word = ((word & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
+  word = ((word & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+  return ((word & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+}
+
+// The value of the `count` (0 to 16) digits at q, sixteen bytes readable.
+inline std::uint64_t DigitsOfSixteen(const char* q, std::size_t count) {
+  if (count <= 8) return DigitsOfEight(q, count);
+  return DigitsOfEight(q, count - 8) * 100000000u + DigitsOfEight(q + count - 8, 8);
+}
+
+}  // namespace plain_detail
+
+// Bytes a text of ReadShortPlainDecimal needs readable from its start: a
+// sign, the sixteen bytes it classifies, and sixteen behind its point.
+inline constexpr std::size_t kShortPlainReadable = 34;
+
+// SplitPlainDecimal's reading of a text of at most 16 bytes behind its
+// sign, with kShortPlainReadable bytes readable from its start (as a field
+// followed by the rest of its record has): the sign, the digits as one
+// number and how many stand behind the point, the text's bytes classified
+// sixteen at a time instead of one by one. False, nothing written, for
+// SplitPlainDecimal to decide.
+inline bool ReadShortPlainDecimal(std::string_view text, bool& negative, std::uint64_t& significand,
+                                  int32& decimals) {
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (text.empty()) return false;
+  const bool signed_text = text[0] == '-' || text[0] == '+';
+  const char* const body = text.data() + (signed_text ? 1 : 0);
+  const std::size_t size = text.size() - (signed_text ? 1 : 0);
+  if (size == 0 || size > 16) return false;
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body));
+  // A digit less '0' is below 10: below -118 once its top bit is flipped.
+  const __m128i offset = _mm_xor_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')),
+                                       _mm_set1_epi8(static_cast<char>(0x80)));
+  const auto digits = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmplt_epi8(offset, _mm_set1_epi8(static_cast<char>(0x80 + 10)))));
+  const auto points =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
+  const unsigned inside = (1u << size) - 1;
+  const unsigned point = points & inside;
+  // Digits and at most one point, and a digit among them.
+  if (((digits | point) & inside) != inside || (point & (point - 1)) != 0 ||
+      (digits & inside) == 0) {
+    return false;
+  }
+  const std::size_t integer = point != 0 ? static_cast<std::size_t>(std::countr_zero(point)) : size;
+  const std::size_t fraction = point != 0 ? size - integer - 1 : 0;
+  negative = text[0] == '-';
+  significand = plain_detail::DigitsOfSixteen(body, integer) *
+                    static_cast<std::uint64_t>(exact::Pow10(static_cast<int>(fraction))) +
+                plain_detail::DigitsOfSixteen(body + integer + 1, fraction);
+  decimals = static_cast<int32>(fraction);
+  return true;
+#else
+  (void)text;
+  (void)negative;
+  (void)significand;
+  (void)decimals;
+  return false;
+#endif
+}
+
 // Splits a plain number text (text::NumberForm's default). False when it
 // has another form or is longer than kMaxNumberTextLength. Amounts as most
 // ledgers write them, [+-]digits[.digits] with at most kWordDigits digits,
@@ -103,19 +183,23 @@ inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5
 // doubles: one correctly rounded multiplication or division gives the
 // correctly rounded value of the text, the same double as a full reading
 // (ParseNumber's). False, value untouched, for the others.
-inline bool ExactDouble(const DecimalParts& parts, double& value) {
+// The same for (-1 if negative) x significand x 10^power.
+inline bool ExactDouble(bool negative, std::uint64_t significand, int64 power, double& value) {
   constexpr std::uint64_t kExactSignificands = std::uint64_t{1} << 53;
   constexpr auto kExactPowers = static_cast<int64>(std::size(kExactPowersOfTen));
-  const int64 power = parts.exponent - static_cast<int64>(parts.fraction.size());
-  if (!parts.has_significand || parts.significand > kExactSignificands || power <= -kExactPowers ||
-      power >= kExactPowers) {
+  if (significand > kExactSignificands || power <= -kExactPowers || power >= kExactPowers) {
     return false;
   }
-  const auto digits = static_cast<double>(parts.significand);
+  const auto digits = static_cast<double>(significand);
   const double magnitude =
       power < 0 ? digits / kExactPowersOfTen[-power] : digits * kExactPowersOfTen[power];
-  value = parts.negative ? -magnitude : magnitude;
+  value = negative ? -magnitude : magnitude;
   return true;
+}
+inline bool ExactDouble(const DecimalParts& parts, double& value) {
+  return parts.has_significand &&
+         ExactDouble(parts.negative, parts.significand,
+                     parts.exponent - static_cast<int64>(parts.fraction.size()), value);
 }
 
 // Splits a text as the conversion writes its amounts (an optional '-',

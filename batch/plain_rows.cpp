@@ -33,6 +33,22 @@ int64 Signed(bool negative, std::uint64_t magnitude) {
   return static_cast<int64>((magnitude ^ mask) - mask);
 }
 
+// The amount field as RowReader splits a plain one: sixteen bytes at a
+// time where the record's text lets them be read, else byte by byte.
+bool ReadAmount(const PlainRow& row, std::string_view field, bool& negative,
+                std::uint64_t& significand, int32& scale) {
+  if (static_cast<std::size_t>(row.text_end - field.data()) >= kShortPlainReadable &&
+      ReadShortPlainDecimal(field, negative, significand, scale)) {
+    return true;
+  }
+  DecimalParts parts;
+  if (!SplitPlainDecimal(field, parts)) return false;
+  negative = parts.negative;
+  significand = parts.significand;
+  scale = static_cast<int32>(parts.fraction.size());
+  return true;
+}
+
 bool UpperLetter(char c) { return static_cast<unsigned char>(c - 'A') < 26u; }
 
 // The three letters of a code field: the field itself when it holds three
@@ -103,10 +119,8 @@ void RowConverter::HandOver(LanePair& pair) {
   pair.amount = pair.converted = pair.round_diff = 0;
 }
 
-void RowConverter::AddToLane(LanePair& pair, const tarvinel::LoadedData* data,
-                             const DecimalParts& amount, int32 scale,
-                             const exact::WordResult& words) {
-  const int64 value = Signed(amount.negative, amount.significand);
+void RowConverter::AddToLane(LanePair& pair, const tarvinel::LoadedData* data, int64 value,
+                             int32 scale, const exact::WordResult& words) {
   const int64 converted = Signed(words.negative, words.rounded);
   const int64 diff = Signed(words.diff_negative, words.diff);
   if (!pair.active) {
@@ -128,8 +142,12 @@ void RowConverter::AddToLane(LanePair& pair, const tarvinel::LoadedData* data,
 char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
   if (row.fields != plan_.width) return nullptr;
   // The fields as RowReader reads them when they are already plain.
-  DecimalParts amount;
-  if (!SplitPlainDecimal(row.Field(plan_.amount.field), amount)) return nullptr;
+  bool negative = false;
+  std::uint64_t significand = 0;
+  int32 scale = 0;
+  if (!ReadAmount(row, row.Field(plan_.amount.field), negative, significand, scale)) {
+    return nullptr;
+  }
   CodeText from_scratch, to_scratch;
   const char* const from = CodeOf(row.Field(plan_.from.field), from_scratch);
   const char* const to = CodeOf(row.Field(plan_.to.field), to_scratch);
@@ -150,17 +168,16 @@ char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
   LanePair* const pair = &lane_[*place - 1u];
   if (!pair->usable) return nullptr;
 
-  const auto scale = static_cast<int32>(amount.fraction.size());
   exact::WordResult words;
   if (format_.path == ConversionPath::kExact) {
-    if (!exact::ConvertOnWords(pair->plan, amount.negative, amount.significand, scale, words,
+    if (!exact::ConvertOnWords(pair->plan, negative, significand, scale, words,
                                format_.ledger.rounding)) {
       return nullptr;
     }
   } else {
     double value = 0.0;
     tarvinel::ConvertedUnits units;
-    if (!ExactDouble(amount, value) ||
+    if (!ExactDouble(negative, significand, -int64{scale}, value) ||
         tarvinel::ConvertUnits(pair->rates, value, 0.0, 0.0, units) != Rc0000 || !units.small) {
       return nullptr;
     }
@@ -184,7 +201,7 @@ char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
   *p++ = d;
   *p++ = '0';
   for (const char c : format_.line_end) *p++ = c;
-  AddToLane(*pair, date.data, amount, scale, words);
+  AddToLane(*pair, date.data, Signed(negative, significand), scale, words);
   return p;
 }
 

@@ -84,8 +84,9 @@ class RowConverter {
   [[gnu::always_inline]] inline char* ConvertPlainRow(const PlainRow& row, char* out);
   // The lane's entry of a pair on data, made ready: 1 + its index.
   std::uint16_t NewLanePair(const tarvinel::LoadedData& data, const char* from, const char* to);
+  // Counts a row of the amount value x 10^-scale in the pair's sums.
   [[gnu::always_inline]] inline void AddToLane(LanePair& pair, const tarvinel::LoadedData* data,
-                                               const DecimalParts& amount, int32 scale,
+                                               int64 value, int32 scale,
                                                const exact::WordResult& words);
   void StartLanePair(LanePair& pair, const tarvinel::LoadedData* data, int32 scale, int32 decimals);
   // Adds the lane pair's sums to its PairTotals and zeroes them.

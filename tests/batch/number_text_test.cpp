@@ -131,6 +131,50 @@ TEST(SplitDecimalTest, PlainAmountsSplitAsTheScannerSplitsThem) {
   }
 }
 
+// The sixteen-byte reading against the byte-by-byte one, the text followed
+// by bytes that would change the value if they were taken as its own.
+void ExpectShortReadAsSplit(const std::string& text) {
+  std::string buffer = text + std::string(batch::kShortPlainReadable, '7');
+  buffer[text.size()] = ',';
+  for (std::size_t i = text.size() + 1; i < buffer.size(); i += 3) buffer[i] = '.';
+  const std::string_view view(buffer.data(), text.size());
+  bool negative = false;
+  std::uint64_t significand = 0;
+  int32 decimals = 0;
+  batch::DecimalParts split;
+  const bool plain = batch::SplitPlainDecimal(view, split);
+  if (!batch::ReadShortPlainDecimal(view, negative, significand, decimals)) {
+    // Left to the byte-by-byte reading: what it refuses, or longer texts.
+    const std::size_t body = text.size() - (!text.empty() && (text[0] == '-' || text[0] == '+'));
+    EXPECT_TRUE(!plain || body > 16) << text;
+    return;
+  }
+  ASSERT_TRUE(plain) << text;
+  EXPECT_EQ(negative, split.negative) << text;
+  EXPECT_EQ(significand, split.significand) << text;
+  EXPECT_EQ(decimals, static_cast<int32>(split.fraction.size())) << text;
+}
+
+TEST(SplitDecimalTest, SixteenBytesAtOnceReadAsOneByOne) {
+  for (const NumberCase& c : kNumberCases) ExpectShortReadAsSplit(c.text);
+  for (const char* text :
+       {"99432.33", "-0", "+.5", "-.", "+", ".", "0.000", "5.", "-5.", "1234567890123456",
+        "123456789.0123456", "-1234567890123456", "12345678901234567", ".123456789012345",
+        "1..5", "1.5.", "--5", "5-", "0x10", "1/2", "9:9", "12.34-", "\xB2", "\x80"}) {
+    ExpectShortReadAsSplit(text);
+  }
+  const char alphabet[] = "0123456789.-+e ,";
+  std::mt19937 random(1999);
+  for (int i = 0; i < 4000; ++i) {
+    std::string text(random() % 19, '0');
+    for (char& c : text) {
+      c = random() % 4 != 0 ? static_cast<char>('0' + random() % 10)
+                            : alphabet[random() % (sizeof alphabet - 1)];
+    }
+    ExpectShortReadAsSplit(text);
+  }
+}
+
 TEST(ParseNumberTest, ExponentSaturatesWithoutOverflow) {
   batch::DecimalParts parts;
   ASSERT_TRUE(batch::SplitDecimal("1e99999999999999999999", parts));
