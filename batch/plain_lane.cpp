@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "batch/date_format.h"
+
 namespace batch {
 
 int PlainLane::NewCurrency(std::uint32_t index) {
@@ -12,18 +14,41 @@ int PlainLane::NewCurrency(std::uint32_t index) {
   return static_cast<int>(currency_count_ - 1);
 }
 
-PlainLane::Table* PlainLane::FindTable(const tarvinel::LoadedData* data) {
-  Table* found = nullptr;
+PlainLane::Table* PlainLane::TableOf(const tarvinel::LoadedData* data) {
   for (const std::unique_ptr<Table>& table : tables_) {
-    if (table->data == data) found = table.get();
+    if (table->data == data) return table.get();
   }
-  if (found == nullptr) {
-    if (tables_.size() == kMaxTables) return nullptr;
-    found = tables_.emplace_back(std::make_unique<Table>()).get();
-    found->data = data;
+  if (tables_.size() == kMaxTables) return nullptr;
+  Table* const added = tables_.emplace_back(std::make_unique<Table>()).get();
+  added->data = data;
+  return added;
+}
+
+const PlainLane::Day* PlainLane::RememberDay(std::int32_t index, char phase,
+                                             const tarvinel::LoadedData* data) {
+  Table* const table = TableOf(data);
+  if (table == nullptr) return nullptr;
+  const Day day{phase, data, table};
+  if (index == kNoDayIndex) {
+    day_ = day;
+    return &day_;
   }
-  recent_[RecentSlot(data)] = found;
-  return found;
+  std::size_t place = 0;
+  while (place < days_.size() && (days_[place].phase != phase || days_[place].data != data)) {
+    ++place;
+  }
+  // A run's days have a few phases on a few tables; the places are 16 bits.
+  constexpr std::size_t kMaxDays = 1024;
+  if (place == days_.size()) {
+    if (days_.size() == kMaxDays) {
+      day_ = day;
+      return &day_;
+    }
+    days_.push_back(day);
+  }
+  if (day_places_.empty()) day_places_.resize(kDayIndexes);
+  day_places_[static_cast<std::size_t>(index)] = static_cast<std::uint16_t>(place + 1);
+  return &days_[place];
 }
 
 namespace {

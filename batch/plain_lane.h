@@ -68,14 +68,34 @@ class PlainLane {
     return currency != 0 ? currency - 1 : NewCurrency(index);
   }
 
-  // The place of the entry of the pair of currencies (CurrencyOf) on
-  // data: 1 + the entry's index, 0 until it is set; nullptr beyond the
-  // lane's bound of tables.
-  std::uint16_t* Place(const tarvinel::LoadedData* data, int source, int target) {
-    Table* const table = TableOf(data);
-    if (table == nullptr) return nullptr;
-    return &table->entries[static_cast<std::size_t>(source) * kMaxCurrencies +
-                           static_cast<std::size_t>(target)];
+  // The entries of one rate table.
+  struct Table {
+    const tarvinel::LoadedData* data = nullptr;
+    // 1 + the index in pairs_ of source x kMaxCurrencies + target, 0 for none yet.
+    std::array<std::uint16_t, kMaxCurrencies * kMaxCurrencies> entries{};
+  };
+  // A booking day as the lane keeps it: its phase and data, and the table
+  // of its data.
+  struct Day {
+    char phase = '\0';
+    const tarvinel::LoadedData* data = nullptr;
+    Table* table = nullptr;
+  };
+  // The day of a DayIndex met before, or nullptr. Valid until RememberDay.
+  const Day* KnownDay(std::int32_t index) const {
+    if (static_cast<std::size_t>(index) >= day_places_.size()) return nullptr;
+    const std::uint16_t place = day_places_[static_cast<std::size_t>(index)];
+    return place != 0 ? &days_[place - 1u] : nullptr;
+  }
+  // The day of the phase and data of a date, kept by its DayIndex when it
+  // has one; nullptr beyond the lane's bound of tables.
+  const Day* RememberDay(std::int32_t index, char phase, const tarvinel::LoadedData* data);
+
+  // The place of the entry of the pair of currencies (CurrencyOf) on the
+  // day's table: 1 + the entry's index, 0 until it is set.
+  static std::uint16_t& Place(const Day& day, int source, int target) {
+    return day.table->entries[static_cast<std::size_t>(source) * kMaxCurrencies +
+                              static_cast<std::size_t>(target)];
   }
   // The entry of the same key and conversion as pair, or a new one made
   // of it: 1 + its index.
@@ -89,35 +109,24 @@ class PlainLane {
   }
 
  private:
-  struct Table {
-    const tarvinel::LoadedData* data = nullptr;
-    // 1 + the index in pairs_ of source x kMaxCurrencies + target, 0 for none yet.
-    std::array<std::uint16_t, kMaxCurrencies * kMaxCurrencies> entries{};
-  };
-
   // The currency of each folded code met so far, 1 + its number; 0 for none yet.
   std::array<std::int8_t, std::size_t{1} << 15> currencies_{};
   std::size_t currency_count_ = 0;
   int NewCurrency(std::uint32_t index);
 
-  // The rate tables by their data's address, hashed into a small table of
-  // the ones met last, else searched for.
-  static constexpr int kRecentBits = 6;
-  static std::size_t RecentSlot(const tarvinel::LoadedData* data) {
-    return static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15u) >> (64 - kRecentBits));
-  }
-  Table* TableOf(const tarvinel::LoadedData* data) {
-    Table* const recent = recent_[RecentSlot(data)];
-    return recent != nullptr && recent->data == data ? recent : FindTable(data);
-  }
-  Table* FindTable(const tarvinel::LoadedData* data);
+  // The table of data, searched for: once for each day of a run.
+  Table* TableOf(const tarvinel::LoadedData* data);
+
+  // By DayIndex (sized on the first day), 1 + the day's place in days_,
+  // 0 for a day not met yet; the days of other dates in day_.
+  std::vector<std::uint16_t> day_places_;
+  std::vector<Day> days_;
+  Day day_;
 
   // The first entry of each key, 1 + its index.
   KeyTable<std::uint16_t> first_of_key_;
 
   std::vector<std::unique_ptr<Table>> tables_;
-  std::array<Table*, std::size_t{1} << kRecentBits> recent_{};
   std::vector<LanePair> pairs_;
 };
 

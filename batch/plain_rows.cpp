@@ -27,6 +27,9 @@ bool WithinSum(int64 sum) { return sum > -kSumBound && sum < kSumBound; }
 // written while it is still in the cache.
 constexpr std::size_t kRoomStep = std::size_t{64} << 10;
 
+// Rows of at most these bytes are copied in two fixed pieces.
+constexpr std::size_t kShortRow = 32;
+
 // Without a branch: the signs of a ledger's rows follow no pattern.
 int64 Signed(bool negative, std::uint64_t magnitude) {
   const std::uint64_t mask = -static_cast<std::uint64_t>(negative);
@@ -160,12 +163,16 @@ char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
   if (ReadEightDigitDate(row.Field(plan_.date.field), key, &day) != DateReading::kDate) {
     return nullptr;
   }
-  const DateData date = dates_.Find(key, day);
-  if (date.code != Rc0000) return nullptr;
-  std::uint16_t* const place = lane_.Place(date.data, source, target);
-  if (place == nullptr) return nullptr;
-  if (*place == 0) *place = NewLanePair(*date.data, from, to);
-  LanePair* const pair = &lane_[*place - 1u];
+  const PlainLane::Day* date = lane_.KnownDay(day);
+  if (date == nullptr) {
+    const DateData found = dates_.Find(key, day);
+    if (found.code != Rc0000) return nullptr;
+    date = lane_.RememberDay(day, found.phase, found.data);
+    if (date == nullptr) return nullptr;
+  }
+  std::uint16_t& place = PlainLane::Place(*date, source, target);
+  if (place == 0) place = NewLanePair(*date->data, from, to);
+  LanePair* const pair = &lane_[place - 1u];
   if (!pair->usable) return nullptr;
 
   exact::WordResult words;
@@ -192,29 +199,39 @@ char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
 
   // The input row, then the columns as ColumnWriter writes them.
   const char d = format_.delimiter;
-  std::memcpy(out, row.begin, row.size);
+  if (row.size <= kShortRow && static_cast<std::size_t>(row.text_end - row.begin) >= kShortRow) {
+    // Most rows are short: two copies of a fixed size, the bytes behind the
+    // row written over by the columns.
+    std::memcpy(out, row.begin, kShortRow / 2);
+    std::memcpy(out + kShortRow / 2, row.begin + kShortRow / 2, kShortRow / 2);
+  } else {
+    std::memcpy(out, row.begin, row.size);
+  }
   char* p = out + row.size;
   *p++ = d;
   p = WriteWordsPlain(words, d, p, format_.ledger.decimal);
   *p++ = d;
-  if (date.phase != '\0') *p++ = date.phase;
+  if (date->phase != '\0') *p++ = date->phase;
   *p++ = d;
   *p++ = '0';
-  for (const char c : format_.line_end) *p++ = c;
-  AddToLane(*pair, date.data, Signed(negative, significand), scale, words);
+  // The line end's bytes, one or two: both written, as many counted.
+  p[0] = lane_line_end_[0];
+  p[1] = lane_line_end_[1];
+  p += lane_line_end_size_;
+  AddToLane(*pair, date->data, Signed(negative, significand), scale, words);
   return p;
 }
 
 bool RowConverter::ConvertPlainRows(CsvParser& parser, std::string& out, Summary& summary,
                                     CsvRecord& declined) {
   // The columns behind a row: delimiter, two numbers, phase, code, line end.
-  const std::size_t columns_room = 1 + kPlainWordsRoom + 4 + format_.line_end.size();
+  constexpr std::size_t kColumnsRoom = 1 + kPlainWordsRoom + 4 + 2;
   std::size_t used = out.size();
   int64 converted = 0;
   bool handed_back = false;
   PlainRow row;
   while (parser.NextPlainRow(row)) {
-    const std::size_t room = row.size + columns_room;
+    const std::size_t room = std::max(row.size, kShortRow) + kColumnsRoom;
     if (out.size() - used < room) out.resize(used + std::max(room, kRoomStep));
     char* const end = ConvertPlainRow(row, out.data() + used);
     if (end == nullptr) {

@@ -1,5 +1,6 @@
 #include "batch/row_converter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -30,7 +31,13 @@ RowConverter::RowConverter(const ColumnPlan& plan, const RowFormat& format, Stee
                 field(plan.amount) && field(plan.from) && field(plan.to) && field(plan.date) &&
                 absent(plan.rate_from) && absent(plan.rate_to) &&
                 plan.width <= PlainRow::kMaxFields && format.ledger.decimal == '.' &&
-                format.ledger.thousands.empty() && format.ledger.date_format == kDefaultDateFormat;
+                format.ledger.thousands.empty() &&
+                format.ledger.date_format == kDefaultDateFormat && !format.line_end.empty() &&
+                format.line_end.size() <= sizeof lane_line_end_;
+  if (plain_lane_) {
+    lane_line_end_size_ = format.line_end.size();
+    std::copy(format.line_end.begin(), format.line_end.end(), lane_line_end_);
+  }
 }
 
 namespace {

@@ -113,6 +113,9 @@ class RowConverter {
   tarvinel::PairRates unkept_pair_;
   bool plain_lane_ = false;
   PlainLane lane_;
+  // The run's line end for the lane, which takes one of one or two bytes.
+  char lane_line_end_[2] = {};
+  std::size_t lane_line_end_size_ = 0;
 };
 
 }  // namespace batch
