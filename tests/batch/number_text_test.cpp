@@ -110,6 +110,18 @@ void ExpectSplitAsScanned(const std::string& text) {
   }
 }
 
+// A text of fewer than `sizes` bytes, mostly digits (all but one in
+// `other_share`), so that most texts are numbers and many are long.
+std::string RandomNumberText(std::mt19937& random, std::string_view alphabet, unsigned sizes,
+                             unsigned other_share) {
+  std::string text(random() % sizes, '0');
+  for (char& c : text) {
+    c = random() % other_share != 0 ? static_cast<char>('0' + random() % 10)
+                                    : alphabet[random() % alphabet.size()];
+  }
+  return text;
+}
+
 TEST(SplitDecimalTest, PlainAmountsSplitAsTheScannerSplitsThem) {
   for (const NumberCase& c : kNumberCases) ExpectSplitAsScanned(c.text);
   for (const char* text :
@@ -118,16 +130,9 @@ TEST(SplitDecimalTest, PlainAmountsSplitAsTheScannerSplitsThem) {
         "12.34-", "(5)", "1_000", "5\x80", "\xB2"}) {
     ExpectSplitAsScanned(text);
   }
-  const char alphabet[] = "0123456789.-+eE 9";
   std::mt19937 random(3301);
   for (int i = 0; i < 4000; ++i) {
-    std::string text(random() % 24, '0');
-    // Mostly digits, so that most texts are numbers and many are long.
-    for (char& c : text) {
-      c = random() % 3 != 0 ? static_cast<char>('0' + random() % 10)
-                            : alphabet[random() % (sizeof alphabet - 1)];
-    }
-    ExpectSplitAsScanned(text);
+    ExpectSplitAsScanned(RandomNumberText(random, "0123456789.-+eE 9", 24, 3));
   }
 }
 
@@ -157,21 +162,35 @@ void ExpectShortReadAsSplit(const std::string& text) {
 
 TEST(SplitDecimalTest, SixteenBytesAtOnceReadAsOneByOne) {
   for (const NumberCase& c : kNumberCases) ExpectShortReadAsSplit(c.text);
-  for (const char* text :
-       {"99432.33", "-0", "+.5", "-.", "+", ".", "0.000", "5.", "-5.", "1234567890123456",
-        "123456789.0123456", "-1234567890123456", "12345678901234567", ".123456789012345",
-        "1..5", "1.5.", "--5", "5-", "0x10", "1/2", "9:9", "12.34-", "\xB2", "\x80"}) {
+  for (const char* text : {"99432.33",
+                           "-0",
+                           "+.5",
+                           "-.",
+                           "+",
+                           ".",
+                           "0.000",
+                           "5.",
+                           "-5.",
+                           "1234567890123456",
+                           "123456789.0123456",
+                           "-1234567890123456",
+                           "12345678901234567",
+                           ".123456789012345",
+                           "1..5",
+                           "1.5.",
+                           "--5",
+                           "5-",
+                           "0x10",
+                           "1/2",
+                           "9:9",
+                           "12.34-",
+                           "\xB2",
+                           "\x80"}) {
     ExpectShortReadAsSplit(text);
   }
-  const char alphabet[] = "0123456789.-+e ,";
   std::mt19937 random(1999);
   for (int i = 0; i < 4000; ++i) {
-    std::string text(random() % 19, '0');
-    for (char& c : text) {
-      c = random() % 4 != 0 ? static_cast<char>('0' + random() % 10)
-                            : alphabet[random() % (sizeof alphabet - 1)];
-    }
-    ExpectShortReadAsSplit(text);
+    ExpectShortReadAsSplit(RandomNumberText(random, "0123456789.-+e ,", 19, 4));
   }
 }
 
