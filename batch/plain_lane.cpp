@@ -10,7 +10,7 @@ int PlainLane::NewCurrency(std::uint32_t index) {
   // A ledger names a few dozen codes at most; the rows of any beyond the
   // lane's bound take the general path.
   if (currency_count_ == kMaxCurrencies) return -1;
-  currencies_[index] = static_cast<std::int8_t>(++currency_count_);
+  currencies_[index] = static_cast<std::uint8_t>(++currency_count_);
   return static_cast<int>(currency_count_ - 1);
 }
 

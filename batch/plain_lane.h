@@ -110,7 +110,7 @@ class PlainLane {
 
  private:
   // The currency of each folded code met so far, 1 + its number; 0 for none yet.
-  std::array<std::int8_t, std::size_t{1} << 15> currencies_{};
+  std::array<std::uint8_t, std::size_t{1} << 15> currencies_{};
   std::size_t currency_count_ = 0;
   int NewCurrency(std::uint32_t index);
 
