@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -120,6 +122,65 @@ class CsvParser {
   int64 line_;
   std::optional<CsvError> error_;
 };
+
+// Inline: the lane of plain rows takes a record with each call.
+template <typename Fields>
+inline bool CsvParser::ScanPlain(Fields& fields, std::size_t& end) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    for (std::size_t at = position_;; at = block_end_) {
+      // The block holds at, or the next one begins there; records only
+      // move forward, so a block once loaded serves every record in it. A
+      // record scanned again after a refusal may begin before the block
+      // its scan reached.
+      if ((at >= block_end_ || at < block_start_) && !LoadBlock(at)) return false;
+      const auto shift = static_cast<unsigned>(at - block_start_);
+      const std::uint64_t line_feeds = block_line_feeds_ >> shift;
+      // The bits of the record's bytes: up to its line feed.
+      const std::uint64_t inside =
+          line_feeds == 0 ? ~std::uint64_t{0} : (line_feeds & -line_feeds) - 1;
+      if ((block_others_ >> shift) & inside) return false;
+      for (std::uint64_t delimiters = (block_delimiters_ >> shift) & inside; delimiters != 0;
+           delimiters &= delimiters - 1) {
+        if (!fields.Add(at + static_cast<std::size_t>(std::countr_zero(delimiters)))) return false;
+      }
+      if (line_feeds != 0) {
+        end = at + static_cast<std::size_t>(std::countr_zero(line_feeds));
+        return fields.Add(end);
+      }
+    }
+  }
+}
+
+inline bool CsvParser::NextPlainRow(PlainRow& row) {
+  if (error_ || position_ >= text_.size() || text_[position_] == '\n') return false;
+  // The ends as offsets from the record's start; a record of more fields
+  // than the row holds is refused.
+  struct Ends {
+    PlainRow& row;
+    std::size_t start;
+    std::size_t count = 0;
+    bool Add(std::size_t end) {
+      if (count == PlainRow::kMaxFields) return false;
+      row.ends[count++] = static_cast<std::uint32_t>(end - start);
+      return true;
+    }
+  } ends{row, position_};
+  // The offsets are 32 bits: a longer record (which a chunk never holds)
+  // goes to the full parser.
+  if (text_.size() - position_ > std::numeric_limits<std::uint32_t>::max()) return false;
+  std::size_t end = 0;
+  if (!ScanPlain(ends, end)) return false;
+  row.begin = text_.data() + position_;
+  row.size = end - position_;
+  row.fields = ends.count;
+  row.line = line_;
+  row.text_end = text_.data() + text_.size();
+  position_ = end + 1;
+  ++line_;
+  return true;
+}
 
 // Finds the ends of records in text read piece by piece from a record
 // start: a line feed outside quotes ends a record. Counting quotes is

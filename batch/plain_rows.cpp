@@ -38,8 +38,9 @@ int64 Signed(bool negative, std::uint64_t magnitude) {
 
 // The amount field as RowReader splits a plain one: sixteen bytes at a
 // time where the record's text lets them be read, else byte by byte.
-bool ReadAmount(const PlainRow& row, std::string_view field, bool& negative,
-                std::uint64_t& significand, int32& scale) {
+[[gnu::always_inline]] inline bool ReadAmount(const PlainRow& row, std::string_view field,
+                                              bool& negative, std::uint64_t& significand,
+                                              int32& scale) {
   if (static_cast<std::size_t>(row.text_end - field.data()) >= kShortPlainReadable &&
       ReadShortPlainDecimal(field, negative, significand, scale)) {
     return true;
@@ -57,7 +58,7 @@ bool UpperLetter(char c) { return static_cast<unsigned char>(c - 'A') < 26u; }
 // The three letters of a code field: the field itself when it holds three
 // upper-case letters, as nearly every one does, else what RowReader reads
 // (into scratch); nullptr for a field it refuses.
-const char* CodeOf(std::string_view field, CodeText& scratch) {
+[[gnu::always_inline]] inline const char* CodeOf(std::string_view field, CodeText& scratch) {
   if (field.size() == 3 && UpperLetter(field[0]) & UpperLetter(field[1]) & UpperLetter(field[2])) {
     return field.data();
   }
