@@ -144,13 +144,25 @@ TEST(CsvParserTest, MalformedTextNamesItsLine) {
   }
 }
 
-// Every record and error as the full parser alone gives them.
+// Every record and error as the full parser alone gives them: read by Next,
+// and by NextPlainRow first where it takes the record.
+void ExpectSameAsGeneral(std::string_view text, char delimiter, const std::string& what,
+                         bool plain_rows);
 void ExpectSameAsGeneral(std::string_view text, char delimiter, const std::string& what) {
+  for (const bool rows : {false, true}) {
+    ExpectSameAsGeneral(text, delimiter, what + (rows ? " (plain rows)" : ""), rows);
+  }
+}
+void ExpectSameAsGeneral(std::string_view text, char delimiter, const std::string& what,
+                         bool plain_rows) {
   batch::CsvParser fast(text, delimiter, 1);
   batch::CsvParser general(text, delimiter, 1);
   batch::CsvRecord a, b;
+  batch::PlainRow row;
   for (;;) {
-    const bool more = fast.Next(a);
+    const bool taken = plain_rows && fast.NextPlainRow(row);
+    if (taken) row.ToRecord(a);
+    const bool more = taken || fast.Next(a);
     ASSERT_EQ(more, general.NextGeneral(b)) << what;
     if (!more) break;
     ASSERT_EQ(a.fields.size(), b.fields.size()) << what << " line " << b.line;
