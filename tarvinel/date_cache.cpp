@@ -120,7 +120,7 @@ bool DateCache::DaySlot(const DateKey& key, int& year, int& day) {
   return true;
 }
 
-void DateCache::Publish(int year, int day, const DateData* date) {
+void DateCache::Publish(int year, int day, const DateData& date) {
   YearSlots* slots = years_[year].load(std::memory_order_acquire);
   if (slots == nullptr) {
     auto made = std::make_unique<YearSlots>();
@@ -128,7 +128,12 @@ void DateCache::Publish(int year, int day, const DateData* date) {
       slots = made.release();
     }
   }
-  slots->days[day].store(date, std::memory_order_release);
+  DayEntry& entry = slots->days[day];
+  if (entry.ready.load(std::memory_order_relaxed)) return;
+  entry.code = date.code;
+  entry.phase = date.phase;
+  entry.data = date.data;
+  entry.ready.store(true, std::memory_order_release);
 }
 
 DateData DateCache::Find(const DateKey& key) {
@@ -136,7 +141,10 @@ DateData DateCache::Find(const DateKey& key) {
   const bool has_slot = DaySlot(key, year, day);
   if (has_slot) {
     if (const YearSlots* slots = years_[year].load(std::memory_order_acquire)) {
-      if (const DateData* date = slots->days[day].load(std::memory_order_acquire)) return *date;
+      const DayEntry& entry = slots->days[day];
+      if (entry.ready.load(std::memory_order_acquire)) {
+        return DateData{entry.code, entry.phase, entry.data};
+      }
     }
   }
   const std::uint64_t packed = PackDateKey(key);
@@ -144,7 +152,7 @@ DateData DateCache::Find(const DateKey& key) {
   {
     const std::lock_guard<std::mutex> lock(shard.mutex);
     if (const auto it = shard.dates.find(packed); it != shard.dates.end()) {
-      if (has_slot) Publish(year, day, &it->second);
+      if (has_slot) Publish(year, day, it->second);
       return it->second;
     }
   }
@@ -162,7 +170,7 @@ DateData DateCache::Find(const DateKey& key) {
   if (cached_.load(std::memory_order_relaxed) < kMaxCachedDates) {
     const auto kept = shard.dates.emplace(packed, date).first;
     cached_.fetch_add(1, std::memory_order_relaxed);
-    if (has_slot) Publish(year, day, &kept->second);
+    if (has_slot) Publish(year, day, kept->second);
   }
   return date;
 }

@@ -112,17 +112,27 @@ class DateCache {
   // The kept dates written as eight digits of the years 1900 to 2099 are
   // also found by year, month and day without a lock: threads meeting many
   // dates at once otherwise pass the shards' locks and maps for each. A
-  // year's slots are made on its first date, and point into the shards.
+  // year's slots are made on its first date. A slot holds a copy of the
+  // date's data, four to a cache line: a thread meeting the dates another
+  // has derived reads a few lines of a year, not a node of a map per date.
   static constexpr int kFirstYear = 1900;
   static constexpr int kYears = 200;
   static constexpr int kDaySlots = 12 * 31;
+  struct DayEntry {
+    // Set once the other members are, which never change after.
+    std::atomic<bool> ready{false};
+    int16 code = 0;
+    char phase = '\0';
+    const LoadedData* data = nullptr;
+  };
   struct YearSlots {
-    std::array<std::atomic<const DateData*>, kDaySlots> days{};
+    std::array<DayEntry, kDaySlots> days{};
   };
   // False for a key that is no eight digits of those years, months 1 to 12
   // and days 1 to 31.
   static bool DaySlot(const DateKey& key, int& year, int& day);
-  void Publish(int year, int day, const DateData* date);
+  // Under the lock of the date's shard, which every key of the slot maps to.
+  void Publish(int year, int day, const DateData& date);
   std::array<std::atomic<YearSlots*>, kYears> years_{};
   std::atomic<std::size_t> cached_{0};
   std::atomic<std::size_t> loads_{0};
