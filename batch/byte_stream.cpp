@@ -1,6 +1,7 @@
 #include "batch/byte_stream.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,9 +25,28 @@ std::optional<std::uint64_t> FileSource::size() const {
 }
 
 bool FileSink::Write(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+  if (bytes.size() < kDirectWriteBytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+      error_ = std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+  // Behind what the stream holds, straight to its descriptor: through the
+  // stream's buffer a piece would cost a copy and a write more.
+  if (std::fflush(file_) != 0) {
     error_ = std::strerror(errno);
     return false;
+  }
+  const int descriptor = fileno(file_);
+  while (!bytes.empty()) {
+    const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error_ = std::strerror(errno);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
 }

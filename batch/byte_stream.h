@@ -45,8 +45,13 @@ class FileSource : public ByteSource {
   std::string error_;
 };
 
+// Pieces of kDirectWriteBytes and more (a chunk's rows) go to the file's
+// descriptor at once, behind what the stream has buffered; the stream's
+// own position is then not kept (the file's is).
 class FileSink : public ByteSink {
  public:
+  static constexpr std::size_t kDirectWriteBytes = std::size_t{64} << 10;
+
   explicit FileSink(std::FILE* file) : file_(file) {}
   bool Write(std::string_view bytes) override;
   std::string error() const override { return error_; }
