@@ -605,7 +605,7 @@ BatchOutcome RunBatch(ByteSource& input, ByteSink& output, const BatchOptions& o
     }
   }
   if (!outcome.error) {
-    SettleTotals(outcome.summary, options.ledger.rounding);
+    SettleTotals(outcome.summary, options.ledger.rounding, options.jobs);
     // Appended piece by piece: one chained expression of temporaries draws a
     // false -Wrestrict from g++ 12.
     const char d = outcome.delimiter;

@@ -1,8 +1,13 @@
 #include "batch/pair_settlement.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "batch/number_text.h"
 #include "exact/exact_rates.h"
@@ -45,8 +50,27 @@ void Settle(std::uint64_t key, PairTotals& pair, exact::Rounding rounding) {
 
 }  // namespace
 
-void SettleTotals(Summary& summary, exact::Rounding rounding) {
-  for (auto& [key, pair] : summary.pairs) Settle(key, pair, rounding);
+void SettleTotals(Summary& summary, exact::Rounding rounding, unsigned threads) {
+  std::vector<std::pair<std::uint64_t, PairTotals*>> pairs;
+  pairs.reserve(summary.pairs.size());
+  for (auto& [key, pair] : summary.pairs) {
+    if (pair.fixed_rows != 0) pairs.emplace_back(key, &pair);
+  }
+  // A thread for fewer pairs than this costs more than it saves.
+  constexpr std::size_t kPairsPerThread = 16;
+  const std::size_t count = std::min<std::size_t>(
+      std::max(threads, 1u), (pairs.size() + kPairsPerThread - 1) / kPairsPerThread);
+  // Each thread settles every count-th pair from its own start: a pair's
+  // fields are written by one thread only.
+  auto settle_from = [&pairs, rounding, count](std::size_t start) {
+    for (std::size_t i = start; i < pairs.size(); i += count) {
+      Settle(pairs[i].first, *pairs[i].second, rounding);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t start = 1; start < count; ++start) helpers.emplace_back(settle_from, start);
+  settle_from(0);
+  for (std::thread& helper : helpers) helper.join();
 }
 
 }  // namespace batch

@@ -10,7 +10,9 @@
 namespace batch {
 
 // Sets converted_at_once and rounding_difference of every pair with rows
-// at fixed rates, exactly, whatever the number of digits of their sums.
-void SettleTotals(Summary& summary, exact::Rounding rounding);
+// at fixed rates, exactly, whatever the number of digits of their sums;
+// the pairs shared out among up to `threads` threads (a run's last serial
+// step otherwise).
+void SettleTotals(Summary& summary, exact::Rounding rounding, unsigned threads = 1);
 
 }  // namespace batch
