@@ -240,9 +240,9 @@ void RunOnCallerThread(ChunkReader& reader, Job& first, RunContext& run, Ordered
 
 // Stages, so that no thread does more than a share of the serial work:
 // the caller's thread reads the chunks, the converters convert them in any
-// order, a writer thread writes them in input order, a merger thread adds
-// them to the summary in the same order, and the caller reports progress
-// and takes their buffers back. The writer is one thread, not positional
+// order, a writer thread writes them in input order and adds their
+// summaries (small: the pairs' totals stay with the converters), and the
+// caller reports progress and takes their buffers back. The writer is one thread, not positional
 // writes of the converters: writes to one file pass the file's lock in the
 // kernel one at a time whoever makes them, and a converter waiting there
 // converts nothing.
@@ -274,13 +274,12 @@ class Pipeline {
   }
 
  private:
-  // The converters, the writer and the merger, told to end and joined at
+  // The converters and the writer, told to end and joined at
   // the end.
   class Threads {
    public:
     Threads(Pipeline& pipeline, unsigned converters) : pipeline_(pipeline) {
       threads_.emplace_back([this] { pipeline_.Write(); });
-      threads_.emplace_back([this] { pipeline_.Merge(); });
       for (unsigned i = 0; i < converters; ++i) {
         threads_.emplace_back([this] { pipeline_.Work(); });
       }
@@ -299,7 +298,7 @@ class Pipeline {
 
   // Room for another chunk; one is always in flight while the input lasts.
   bool Room() const {
-    const std::size_t jobs = in_flight_.size() + to_merge_.size() + merged_.size();
+    const std::size_t jobs = in_flight_.size() + merged_.size();
     return jobs == 0 || (jobs < limit_ && held_ < options_.max_bytes_in_flight);
   }
 
@@ -318,13 +317,13 @@ class Pipeline {
     bool reading = true;
     for (;;) {
       room_.wait(lock, [this, reading] {
-        return !merged_.empty() || merger_done_ || (reading && (write_failed_ || Room()));
+        return !merged_.empty() || writer_done_ || (reading && (write_failed_ || Room()));
       });
       if (!merged_.empty()) {
         TakeBack(lock);
         continue;
       }
-      if (merger_done_) return;
+      if (writer_done_) return;
       if (!reading || write_failed_) {
         reading = false;
         continue;
@@ -401,8 +400,9 @@ class Pipeline {
     totals_.Absorb(totals);
   }
 
-  // The writer's part: the oldest job once it is converted, until the
-  // input has ended and everything is written, or a job stops the run.
+  // The writer's part: the oldest job once it is converted, written and
+  // added to the summary, until the input has ended and everything is
+  // written, or a job stops the run.
   void Write() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -414,36 +414,17 @@ class Pipeline {
       Job& job = *in_flight_.front();
       lock.unlock();
       const bool written = writer_.Write(job);
+      if (written) writer_.Merge(job);
       lock.lock();
       if (!written) {
         write_failed_ = true;
-        room_.notify_one();
         break;
       }
-      to_merge_.push_back(std::move(in_flight_.front()));
+      merged_.push_back(std::move(in_flight_.front()));
       in_flight_.pop_front();
-      merge_ready_.notify_one();
-    }
-    writer_done_ = true;
-    merge_ready_.notify_one();
-  }
-
-  // The merger's part: the written jobs into the summary, in input order,
-  // until the writer has ended and everything is merged.
-  void Merge() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      merge_ready_.wait(lock, [this] { return stopping_ || !to_merge_.empty() || writer_done_; });
-      if (stopping_ || to_merge_.empty()) break;
-      Job& job = *to_merge_.front();
-      lock.unlock();
-      writer_.Merge(job);
-      lock.lock();
-      merged_.push_back(std::move(to_merge_.front()));
-      to_merge_.pop_front();
       room_.notify_one();
     }
-    merger_done_ = true;
+    writer_done_ = true;
     room_.notify_one();
   }
 
@@ -454,7 +435,6 @@ class Pipeline {
     }
     work_ready_.notify_all();
     job_done_.notify_all();
-    merge_ready_.notify_all();
   }
 
   RunContext& run_;
@@ -463,16 +443,13 @@ class Pipeline {
   const std::size_t limit_;
 
   std::mutex mutex_;
-  std::condition_variable work_ready_;   // for the converters
-  std::condition_variable job_done_;     // for the writer
-  std::condition_variable merge_ready_;  // for the merger
-  std::condition_variable room_;         // for the caller
+  std::condition_variable work_ready_;  // for the converters
+  std::condition_variable job_done_;    // for the writer
+  std::condition_variable room_;        // for the caller
   // Jobs read and not yet written, oldest first; those no converter has
-  // taken yet, in the same order; those written and not yet merged; those
-  // merged and not yet reported.
+  // taken yet, in the same order; those written and not yet reported.
   std::deque<std::unique_ptr<Job>> in_flight_;
   std::deque<Job*> queue_;
-  std::deque<std::unique_ptr<Job>> to_merge_;
   std::deque<std::unique_ptr<Job>> merged_;
   // Reported jobs, to be used again.
   std::vector<std::unique_ptr<Job>> spare_;
@@ -484,8 +461,7 @@ class Pipeline {
   bool reading_done_ = false;
   bool write_failed_ = false;  // a job stopped the run: nothing more is read or written
   bool writer_done_ = false;
-  bool merger_done_ = false;  // and so the writer is done too
-  bool stopping_ = false;     // the threads are told to end
+  bool stopping_ = false;  // the threads are told to end
 };
 
 }  // namespace

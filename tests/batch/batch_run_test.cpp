@@ -257,6 +257,37 @@ TEST_F(BatchRunTest, ThreadsAndChunksGiveTheSameBytes) {
   }
 }
 
+// A row with a field too many halfway through many chunks: at every number
+// of threads and every size of the reads (a pipe's pieces or a file's
+// blocks), the run stops at its line, having written the rows of the
+// chunks before it and the same bytes.
+TEST_F(BatchRunTest, ARowHalfwayStopsTheRunAtItsLineOnAnyThreads) {
+  const std::string good = MixedLedger(2000);
+  std::size_t cut = good.size() / 2;
+  cut = good.find("\nm", cut) + 1;  // the start of a record without a quote
+  const auto bad_line = static_cast<int64>(std::count(good.begin(), good.begin() + cut, '\n')) + 1;
+  const std::string ledger = good.substr(0, cut) + "x,1,DEM,EUR,20011231,,,9\n" + good.substr(cut);
+  const auto reference = RunLedger(good);
+  ASSERT_FALSE(reference.outcome.error);
+  for (const std::size_t piece : {std::size_t{7}, std::size_t{4096}, std::string::npos}) {
+    std::string first_written;
+    for (const unsigned jobs : {1u, 2u, 8u}) {
+      batch::BatchOptions options;
+      options.jobs = jobs;
+      options.chunk_bytes = 1000;
+      const auto result = RunLedger(ledger, options, piece);
+      ASSERT_TRUE(result.outcome.error) << jobs << " jobs, pieces of " << piece;
+      EXPECT_EQ(result.outcome.error->line, bad_line) << jobs << " jobs, pieces of " << piece;
+      EXPECT_EQ(result.outcome.error->message, "the row has 8 fields, the header 7");
+      EXPECT_TRUE(result.outcome.summary.pairs.empty());  // totals only of a whole run
+      EXPECT_TRUE(reference.output.starts_with(result.output));
+      EXPECT_GT(result.output.size(), cut / 2);
+      if (jobs == 1) first_written = result.output;
+      EXPECT_EQ(result.output, first_written) << jobs << " jobs, pieces of " << piece;
+    }
+  }
+}
+
 // Counts what the run has read beyond what it has written: the input its
 // chunks in flight hold.
 class AheadSource : public batch::StringSource {
