@@ -133,6 +133,18 @@ std::string Ledger(const LaneCase& c, const batch::ColumnPlan& plan, std::size_t
   return text;
 }
 
+// Forty codes of no currency, then the euro's.
+std::vector<std::string> ManyCodes() {
+  std::vector<std::string> codes;
+  for (char c = 'A'; c < 'A' + 20; ++c) {
+    codes.push_back(std::string("Q") + c + "X");
+    codes.push_back(std::string("Z") + c + "Q");
+  }
+  for (const char* code : batchtest::kEuroCodes) codes.emplace_back(code);
+  codes.emplace_back("EUR");
+  return codes;
+}
+
 class PlainLaneTest : public ::testing::TestWithParam<LaneCase> {
  protected:
   batchtest::SteeringFile file_;
@@ -216,6 +228,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "\r\n"},
         LaneCase{
             "DoubleOtherOrder", {"date", "from", "amount", "to", "memo"}, ConversionPath::kDouble},
+        // More codes than the lane tells apart: the rows of the last ones
+        // met take the general path.
+        LaneCase{"MoreCodesThanTheLaneKeeps",
+                 {"amount", "from", "to", "date"},
+                 ConversionPath::kExact,
+                 exact::Rounding::kHalfAway,
+                 ',',
+                 "\n",
+                 ManyCodes()},
         // An audit takes the general path alone.
         LaneCase{"Audit", {"amount", "from", "to", "date"}, ConversionPath::kAuditExact}),
     [](const ::testing::TestParamInfo<LaneCase>& info) { return std::string(info.param.name); });
