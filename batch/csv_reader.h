@@ -181,12 +181,14 @@ inline bool CsvParser::NextPlainRow(PlainRow& row) {
       std::uint32_t delimiters = mask(delimiter_) & inside;
       // A quote or a carriage return is for the full parser.
       if (((mask('"') | mask('\r')) & inside) != 0) return false;
-      const auto fields = static_cast<std::size_t>(std::popcount(delimiters)) + 1;
-      if (fields > PlainRow::kMaxFields) return false;
-      for (std::size_t i = 0; delimiters != 0; ++i, delimiters &= delimiters - 1) {
-        row.ends[i] = static_cast<std::uint32_t>(std::countr_zero(delimiters));
+      // Counted on the way rather than by a population count, which a build
+      // for the baseline instruction set makes a library call.
+      std::size_t fields = 0;
+      for (; delimiters != 0; delimiters &= delimiters - 1) {
+        if (fields == PlainRow::kMaxFields - 1) return false;
+        row.ends[fields++] = static_cast<std::uint32_t>(std::countr_zero(delimiters));
       }
-      row.ends[fields - 1] = size;
+      row.ends[fields++] = size;
       row.begin = start;
       row.size = size;
       row.fields = fields;

@@ -111,9 +111,13 @@ char* WriteTenDecimals(std::uint64_t units, char* out, char decimal) {
 }  // namespace
 
 char* WriteWordsPlain(const exact::WordResult& words, char delimiter, char* out, char decimal) {
+  // Hundredths, or whole units (a third of the euro's currencies have no
+  // minor unit), without the general writer's call.
   *out = '-';
-  out = words.decimals == 2
-            ? WriteCents(words.rounded, out + (words.negative ? 1 : 0), decimal)
+  char* const digits = out + (words.negative ? 1 : 0);
+  out = words.decimals == 2 ? WriteCents(words.rounded, digits, decimal)
+        : words.decimals == 0
+            ? text::WriteDigits(words.rounded, digits)
             : WriteUnitsPlain(words.negative, words.rounded, words.decimals, out, decimal);
   *out++ = delimiter;
   *out = '-';
