@@ -201,9 +201,18 @@ void ReturnLargeBuffers() {
   mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
 }
 
+// The reading thread's heap grows in steps of 16 MiB of address space
+// (pages are taken only when used), not by each new chunk buffer: every
+// growth of a heap holds up the page faults of all the run's threads.
+void GrowHeapInLargeSteps() {
+  constexpr int kHeapStep = 16 << 20;
+  mallopt(M_TOP_PAD, kHeapStep);
+}
+
 void RunBatchCommand(const BatchCommandOptions& options) {
   CheckValues(options);
   ReturnLargeBuffers();
+  GrowHeapInLargeSteps();
   batch::BatchOptions run = RunOptionsOf(options);
   const DataLocation data = UseDataFile(options.data);
   run.steering_file = data.path.string();
