@@ -8,6 +8,7 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A new buffer holds an eighth of a block more, for the records carried over.
 constexpr std::size_t kCarryRoomShare = 8;
+constexpr std::size_t kPageBytes = 4096;
 
 }  // namespace
 
@@ -20,8 +21,10 @@ bool ChunkReader::ReadMore(ByteBuffer& buffer) {
   // Up to a block in all, as a chunk should hold; beyond it (a record
   // longer than the block) a block more, in a buffer that grows by
   // doubling.
-  const std::size_t want =
-      buffer.size() < chunk_bytes_ ? chunk_bytes_ - buffer.size() : chunk_bytes_;
+  std::size_t want = buffer.size() < chunk_bytes_ ? chunk_bytes_ - buffer.size() : chunk_bytes_;
+  // In whole pages where it can: a stream reads those straight into the
+  // buffer, and the rest of a request in one more read through its own.
+  if (want > kPageBytes) want += (kPageBytes - want % kPageBytes) % kPageBytes;
   if (buffer.room_size() < want) {
     buffer.reserve(std::max(2 * buffer.capacity(), buffer.size() + want));
   }
