@@ -32,7 +32,7 @@ class ByteBuffer {
   std::size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
   std::string_view view() const { return {bytes_.get(), size_}; }
-  operator std::string_view() const { return view(); }  // NOLINT: a buffer reads as its bytes
+  operator std::string_view() const { return view(); }  // a buffer reads as its bytes
 
   void clear() { size_ = 0; }
   // Room for at least `capacity` bytes in all; the bytes are kept.
