@@ -59,7 +59,8 @@ bool UpperLetter(char c) { return static_cast<unsigned char>(c - 'A') < 26u; }
 // upper-case letters, as nearly every one does, else what RowReader reads
 // (into scratch); nullptr for a field it refuses.
 [[gnu::always_inline]] inline const char* CodeOf(std::string_view field, CodeText& scratch) {
-  if (field.size() == 3 && UpperLetter(field[0]) & UpperLetter(field[1]) & UpperLetter(field[2])) {
+  if (field.size() == 3 && UpperLetter(field[0]) && UpperLetter(field[1]) &&
+      UpperLetter(field[2])) {
     return field.data();
   }
   return text::ReadCurrencyCode(field, scratch) ? scratch : nullptr;
