@@ -29,8 +29,9 @@ struct alignas(64) LanePair {
   exact::ConversionPlan plan;  // the exact engine's
   // The rows since the last hand-over to the pair's PairTotals (the
   // converter's pair_totals_[totals]), and their sums in units: the amounts
-  // of 10^-amount_scale, the converted amounts of 10^-decimals, the parts
-  // cut off of 10^-10. The sums stay below 10^18 either way.
+  // of 10^-amount_scale, the converted amounts of 10^-decimals (the
+  // target's, fixed for the entry), the parts cut off of 10^-10. The sums
+  // stay below 10^18 either way.
   alignas(64) std::uint64_t rows = 0;
   int64 amount = 0;
   int64 converted = 0;

@@ -75,38 +75,31 @@ std::uint16_t RowConverter::NewLanePair(const tarvinel::LoadedData& data, const 
   std::copy_n(from, 3, source);
   std::copy_n(to, 3, target);
   pair.key = PairKey(source, target);
-  if (const std::uint32_t* index = pair_index_.Find(pair.key)) {
-    pair.totals = *index;
-  } else {
-    NewTotals(pair.key);
-    pair.totals = static_cast<std::uint32_t>(pair_totals_.size() - 1);
-  }
+  pair.totals = TotalsIndexOf(pair.key);
   // Rows under a rounding rule that does not cover the pair fail on Convert.
-  const bool covered = format_.ledger.rounding == exact::Rounding::kHalfAway ||
-                       exact::RuleCovers(format_.ledger.rounding, source, target);
+  const bool covered = exact::RuleCovers(format_.ledger.rounding, source, target);
   if (format_.path == ConversionPath::kExact) {
     pair.plan = exact_.PlanOf(data, pair.key, source, target);
+    pair.decimals = pair.plan.decimals;
     // Word arithmetic converts at fixed rates alone.
     pair.usable = covered && pair.plan.steps > 0 && pair.plan.fixed_rates;
   } else {
     pair.rates = DoublePairOf(data, pair.key, source, target);
+    pair.decimals = pair.rates.whole_units ? 0 : 2;
     const int16 selection = pair.rates.selection;
-    pair.usable =
-        covered && (selection == tarvinel::kEuroToEuro || selection == tarvinel::kEuroToFixed ||
-                    selection == tarvinel::kFixedToEuro || selection == tarvinel::kFixedToFixed);
+    pair.usable = covered && !tarvinel::UsesSourceMarketRate(selection) &&
+                  !tarvinel::UsesTargetMarketRate(selection);
   }
   return lane_.Share(pair);
 }
 
-void RowConverter::StartLanePair(LanePair& pair, const tarvinel::LoadedData* data, int32 scale,
-                                 int32 decimals) {
+void RowConverter::StartLanePair(LanePair& pair, const tarvinel::LoadedData* data, int32 scale) {
   pair.active = true;
   lane_.active.push_back(lane_.IndexOf(pair));
   // The data of the pair's first row at fixed rates, as Convert keeps it.
   PairTotals& totals = pair_totals_[pair.totals].second;
   if (totals.fixed_data == nullptr) totals.fixed_data = data;
   pair.amount_scale = scale;
-  pair.decimals = decimals;
 }
 
 void RowConverter::HandOver(LanePair& pair) {
@@ -129,14 +122,12 @@ void RowConverter::AddToLane(LanePair& pair, const tarvinel::LoadedData* data, i
   const int64 converted = Signed(words.negative, words.rounded);
   const int64 diff = Signed(words.diff_negative, words.diff);
   if (!pair.active) {
-    StartLanePair(pair, data, scale, words.decimals);
-  } else if (scale != pair.amount_scale || words.decimals != pair.decimals ||
-             !WithinSum(pair.amount + value) || !WithinSum(pair.converted + converted) ||
-             !WithinSum(pair.round_diff + diff)) {
+    StartLanePair(pair, data, scale);
+  } else if (scale != pair.amount_scale || !WithinSum(pair.amount + value) ||
+             !WithinSum(pair.converted + converted) || !WithinSum(pair.round_diff + diff)) {
     // Every term is below 10^18, so the sums above cannot overflow.
     HandOver(pair);
     pair.amount_scale = scale;
-    pair.decimals = words.decimals;
   }
   ++pair.rows;
   pair.amount += value;
@@ -191,12 +182,8 @@ char* RowConverter::ConvertPlainRow(const PlainRow& row, char* out) {
       return nullptr;
     }
     // Amounts and results of 2^53 units or more are counted apart by Convert.
-    if (std::fabs(value) * (pair->rates.source_whole_units ? 1.0 : 100.0) >= kDoubleUnits ||
-        units.amount >= kDoubleUnitsWord) {
-      return nullptr;
-    }
-    words = exact::WordResult{units.amount_negative, units.diff_negative, units.whole_units ? 0 : 2,
-                              units.amount, units.diff};
+    if (AmountBeyondDouble(value, pair->rates) || units.amount >= kDoubleUnitsWord) return nullptr;
+    words = WordsOf(units);
   }
 
   // The input row, then the columns as ColumnWriter writes them.

@@ -42,16 +42,8 @@ RowConverter::RowConverter(const ColumnPlan& plan, const RowFormat& format, Stee
 
 namespace {
 
-// Whether a selection uses the source's (rate1) or the target's (rate2)
-// market rate.
-bool UsesRateFrom(int16 selection) {
-  return selection == tarvinel::kOtherToEuro || selection == tarvinel::kOtherToFixed ||
-         selection == tarvinel::kOtherToOther;
-}
-bool UsesRateTo(int16 selection) {
-  return selection == tarvinel::kEuroToOther || selection == tarvinel::kFixedToOther ||
-         selection == tarvinel::kOtherToOther;
-}
+using tarvinel::UsesSourceMarketRate;
+using tarvinel::UsesTargetMarketRate;
 
 bool Unusable(double rate, bool huge, bool exact) { return rate < 0.0 || (huge && !exact); }
 
@@ -80,10 +72,10 @@ void RowConverter::NoteMissingRates(const RowRequest& request, const RowResult& 
   auto note = [&](const CodeText& code, bool source) {
     summary.MissRate({std::string(code, strnlen(code, sizeof code)), date, source, line});
   };
-  if (UsesRateFrom(selection) && request.rate_from == 0.0 && !request.rate_from_huge) {
+  if (UsesSourceMarketRate(selection) && request.rate_from == 0.0 && !request.rate_from_huge) {
     note(request.from, true);
   }
-  if (UsesRateTo(selection) && request.rate_to == 0.0 && !request.rate_to_huge) {
+  if (UsesTargetMarketRate(selection) && request.rate_to == 0.0 && !request.rate_to_huge) {
     note(request.to, false);
   }
 }
@@ -124,17 +116,12 @@ int32 RowConverter::ConvertDouble(const RowRequest& request, const tarvinel::Pai
     return code;
   }
   if (units.small) {
-    static_assert(exact::kKeptDecimals == 10, "TARVINEL's cut-off parts count 10^-10 units");
     row.on_words = true;
-    row.words = exact::WordResult{units.amount_negative, units.diff_negative,
-                                  units.whole_units ? 0 : 2, units.amount, units.diff};
+    row.words = WordsOf(units);
   }
-  // The amount in the source's minor units, and the result in the
-  // target's: 2^53 or more of either may have lost its last unit.
-  const double source_units =
-      std::fabs(request.amount.value) * (pair.source_whole_units ? 1.0 : 100.0);
+  // 2^53 units or more of the amount or the result may have lost the last one.
   row.beyond_double =
-      source_units >= kDoubleUnits ||
+      AmountBeyondDouble(request.amount.value, pair) ||
       (units.small ? units.amount >= kDoubleUnitsWord : BeyondDoubleUnits(row.amount));
   return Rc0000;
 }
@@ -184,14 +171,16 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   const exact::ConversionPlan* const plan =
       double_alone ? nullptr : &exact_.PlanOf(*date.data, row.pair, request.from, request.to);
   const int16 selection = double_alone ? pair.selection : plan->selection;
-  if ((UsesRateFrom(selection) &&
+  if ((UsesSourceMarketRate(selection) &&
        Unusable(request.rate_from, request.rate_from_huge, exact_first)) ||
-      (UsesRateTo(selection) && Unusable(request.rate_to, request.rate_to_huge, exact_first))) {
+      (UsesTargetMarketRate(selection) &&
+       Unusable(request.rate_to, request.rate_to_huge, exact_first))) {
     row.code = kRateNotUsable;
     return;
   }
-  row.fixed_rates =
-      double_alone ? !UsesRateFrom(selection) && !UsesRateTo(selection) : plan->fixed_rates;
+  row.fixed_rates = double_alone
+                        ? !UsesSourceMarketRate(selection) && !UsesTargetMarketRate(selection)
+                        : plan->fixed_rates;
   auto convert_exact = [&](char(&amount)[tarvinel::kOutputTextSize],
                            char(&round_diff)[tarvinel::kOutputTextSize]) {
     return exact_.Convert(*date.data, request.from, request.amount.parts, request.to,
@@ -244,9 +233,11 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
   row.diff = !IsTextRefusal(row.code);
 }
 
-PairTotals& RowConverter::NewTotals(std::uint64_t pair) {
-  pair_index_.Insert(pair, static_cast<std::uint32_t>(pair_totals_.size()));
-  return pair_totals_.emplace_back(pair, PairTotals{}).second;
+std::uint32_t RowConverter::NewTotals(std::uint64_t pair) {
+  const auto index = static_cast<std::uint32_t>(pair_totals_.size());
+  pair_index_.Insert(pair, index);
+  pair_totals_.emplace_back(pair, PairTotals{});
+  return index;
 }
 
 void RowConverter::ConvertedOnWords(const RowRequest& request, const RowResult& row,

@@ -73,11 +73,13 @@ class RowConverter {
   // Names the currencies a row of code 463 lacks a market rate of.
   void NoteMissingRates(const RowRequest& request, const RowResult& row, int64 line,
                         Summary& summary);
-  PairTotals& TotalsOf(std::uint64_t pair) {
-    if (const std::uint32_t* index = pair_index_.Find(pair)) return pair_totals_[*index].second;
-    return NewTotals(pair);
+  // The place of a pair's totals in pair_totals_, made on first use.
+  std::uint32_t TotalsIndexOf(std::uint64_t pair) {
+    const std::uint32_t* index = pair_index_.Find(pair);
+    return index != nullptr ? *index : NewTotals(pair);
   }
-  PairTotals& NewTotals(std::uint64_t pair);
+  PairTotals& TotalsOf(std::uint64_t pair) { return pair_totals_[TotalsIndexOf(pair)].second; }
+  std::uint32_t NewTotals(std::uint64_t pair);
 
   // The lane of plain rows (plain_rows.cpp): a row's output written at out,
   // its end returned, or nullptr (nothing counted) for Convert to take it.
@@ -88,7 +90,7 @@ class RowConverter {
   [[gnu::always_inline]] inline void AddToLane(LanePair& pair, const tarvinel::LoadedData* data,
                                                int64 value, int32 scale,
                                                const exact::WordResult& words);
-  void StartLanePair(LanePair& pair, const tarvinel::LoadedData* data, int32 scale, int32 decimals);
+  void StartLanePair(LanePair& pair, const tarvinel::LoadedData* data, int32 scale);
   // Adds the lane pair's sums to its PairTotals and zeroes them.
   void HandOver(LanePair& pair);
 

@@ -2,6 +2,7 @@
 // that fills the added columns, and an audit's exact result beside them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "exact/decimal.h"
@@ -16,6 +17,19 @@ namespace batch {
 // of the double arithmetic may have lost its last unit.
 inline constexpr double kDoubleUnits = 9007199254740992.0;
 inline constexpr std::uint64_t kDoubleUnitsWord = std::uint64_t{1} << 53;
+
+// Whether an amount of the double path counts 2^53 units or more of the
+// pair's source currency (its hundredths, unless it has no minor unit).
+inline bool AmountBeyondDouble(double amount, const tarvinel::PairRates& pair) {
+  return std::fabs(amount) * (pair.source_whole_units ? 1.0 : 100.0) >= kDoubleUnits;
+}
+
+// The results of the double path, when small, as the exact path's words.
+inline exact::WordResult WordsOf(const tarvinel::ConvertedUnits& units) {
+  static_assert(exact::kKeptDecimals == 10, "TARVINEL's cut-off parts count 10^-10 units");
+  return exact::WordResult{units.amount_negative, units.diff_negative, units.whole_units ? 0 : 2,
+                           units.amount, units.diff};
+}
 
 // The four texts are not cleared on construction, which every row would
 // pay: ClearTexts empties them before a conversion that writes texts.

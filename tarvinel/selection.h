@@ -19,4 +19,13 @@ enum Selection : int16 {
   kOtherToOther = 22,
 };
 
+// Whether a selection converts at the source's (rate1) or the target's
+// (rate2) market rate; one that uses neither converts at fixed rates alone.
+constexpr bool UsesSourceMarketRate(int16 selection) {
+  return selection == kOtherToEuro || selection == kOtherToFixed || selection == kOtherToOther;
+}
+constexpr bool UsesTargetMarketRate(int16 selection) {
+  return selection == kEuroToOther || selection == kFixedToOther || selection == kOtherToOther;
+}
+
 }  // namespace tarvinel
