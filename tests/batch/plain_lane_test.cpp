@@ -22,7 +22,7 @@ using batch::ConversionPath;
 
 struct LaneCase {
   const char* name;
-  std::vector<std::string> header;
+  std::vector<std::string> header = {"amount", "from", "to", "date"};
   ConversionPath path = ConversionPath::kExact;
   exact::Rounding rounding = exact::Rounding::kHalfAway;
   char delimiter = ',';
@@ -208,37 +208,25 @@ TEST_P(PlainLaneTest, GivesWhatTheGeneralPathGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ledgers, PlainLaneTest,
-    ::testing::Values(
-        LaneCase{"Exact", {"amount", "from", "to", "date"}},
-        LaneCase{"Double", {"amount", "from", "to", "date"}, ConversionPath::kDouble},
-        LaneCase{"PaymentsRounding",
-                 {"amount", "from", "to", "date"},
-                 ConversionPath::kExact,
-                 exact::Rounding::kBgPayments,
-                 ',',
-                 "\n",
-                 {"BGN", "EUR"},
-                 2026,
-                 1},
-        LaneCase{"OtherOrderAndDelimiter",
-                 {"memo", "date", "to", "note", "amount", "from"},
-                 ConversionPath::kExact,
-                 exact::Rounding::kHalfAway,
-                 ';',
-                 "\r\n"},
-        LaneCase{
-            "DoubleOtherOrder", {"date", "from", "amount", "to", "memo"}, ConversionPath::kDouble},
-        // More codes than the lane tells apart: the rows of the last ones
-        // met take the general path.
-        LaneCase{"MoreCodesThanTheLaneKeeps",
-                 {"amount", "from", "to", "date"},
-                 ConversionPath::kExact,
-                 exact::Rounding::kHalfAway,
-                 ',',
-                 "\n",
-                 ManyCodes()},
-        // An audit takes the general path alone.
-        LaneCase{"Audit", {"amount", "from", "to", "date"}, ConversionPath::kAuditExact}),
+    ::testing::Values(LaneCase{.name = "Exact"},
+                      LaneCase{.name = "Double", .path = ConversionPath::kDouble},
+                      LaneCase{.name = "PaymentsRounding",
+                               .rounding = exact::Rounding::kBgPayments,
+                               .codes = {"BGN", "EUR"},
+                               .first_year = 2026,
+                               .years = 1},
+                      LaneCase{.name = "OtherOrderAndDelimiter",
+                               .header = {"memo", "date", "to", "note", "amount", "from"},
+                               .delimiter = ';',
+                               .line_end = "\r\n"},
+                      LaneCase{.name = "DoubleOtherOrder",
+                               .header = {"date", "from", "amount", "to", "memo"},
+                               .path = ConversionPath::kDouble},
+                      // More codes than the lane tells apart: the rows of the last ones
+                      // met take the general path.
+                      LaneCase{.name = "MoreCodesThanTheLaneKeeps", .codes = ManyCodes()},
+                      // An audit takes the general path alone.
+                      LaneCase{.name = "Audit", .path = ConversionPath::kAuditExact}),
     [](const ::testing::TestParamInfo<LaneCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
