@@ -133,6 +133,37 @@ inline bool CsvParser::ScanPlain(Fields& fields, std::size_t& end) {
   if constexpr (std::endian::native != std::endian::little) {
     return false;
   } else {
+#if defined(__SSE2__)
+    // A record of fewer than 32 bytes, as most are, from the masks of two
+    // loads at its start, where the text runs on that far.
+    if (text_.size() - position_ >= 32) {
+      const char* const start = text_.data() + position_;
+      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16));
+      auto mask = [&](char c) {
+        const __m128i bytes = _mm_set1_epi8(c);
+        return static_cast<std::uint32_t>(
+                   static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, bytes)))) |
+               static_cast<std::uint32_t>(
+                   static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, bytes))))
+                   << 16;
+      };
+      const std::uint32_t line_feeds = mask('\n');
+      if (line_feeds != 0) {
+        const auto size = static_cast<unsigned>(std::countr_zero(line_feeds));
+        const std::uint32_t inside = (std::uint32_t{1} << size) - 1;
+        if (((mask('"') | mask('\r')) & inside) != 0) return false;
+        for (std::uint32_t delimiters = mask(delimiter_) & inside; delimiters != 0;
+             delimiters &= delimiters - 1) {
+          if (!fields.Add(position_ + static_cast<std::size_t>(std::countr_zero(delimiters)))) {
+            return false;
+          }
+        }
+        end = position_ + size;
+        return fields.Add(end);
+      }
+    }
+#endif
     for (std::size_t at = position_;; at = block_end_) {
       // The block holds at, or the next one begins there; records only
       // move forward, so a block once loaded serves every record in it. A
@@ -159,47 +190,6 @@ inline bool CsvParser::ScanPlain(Fields& fields, std::size_t& end) {
 
 inline bool CsvParser::NextPlainRow(PlainRow& row) {
   if (error_ || position_ >= text_.size() || text_[position_] == '\n') return false;
-#if defined(__SSE2__)
-  // A record of fewer than 32 bytes, as most are, from the masks of two
-  // loads at its start, where the text runs on that far.
-  if (text_.size() - position_ >= 32) {
-    const char* const start = text_.data() + position_;
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16));
-    auto mask = [&](char c) {
-      const __m128i bytes = _mm_set1_epi8(c);
-      return static_cast<std::uint32_t>(
-                 static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, bytes)))) |
-             static_cast<std::uint32_t>(
-                 static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, bytes))))
-                 << 16;
-    };
-    const std::uint32_t line_feeds = mask('\n');
-    if (line_feeds != 0) {
-      const auto size = static_cast<std::uint32_t>(std::countr_zero(line_feeds));
-      const std::uint32_t inside = (std::uint32_t{1} << size) - 1;
-      std::uint32_t delimiters = mask(delimiter_) & inside;
-      // A quote or a carriage return is for the full parser.
-      if (((mask('"') | mask('\r')) & inside) != 0) return false;
-      // Counted on the way rather than by a population count, which a build
-      // for the baseline instruction set makes a library call.
-      std::size_t fields = 0;
-      for (; delimiters != 0; delimiters &= delimiters - 1) {
-        if (fields == PlainRow::kMaxFields - 1) return false;
-        row.ends[fields++] = static_cast<std::uint32_t>(std::countr_zero(delimiters));
-      }
-      row.ends[fields++] = size;
-      row.begin = start;
-      row.size = size;
-      row.fields = fields;
-      row.line = line_;
-      row.text_end = text_.data() + text_.size();
-      position_ += size + 1;
-      ++line_;
-      return true;
-    }
-  }
-#endif
   // The ends as offsets from the record's start; a record of more fields
   // than the row holds is refused.
   struct Ends {
