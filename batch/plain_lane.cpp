@@ -51,24 +51,6 @@ const PlainLane::Day* PlainLane::RememberDay(std::int32_t index, char phase,
   return &days_[place];
 }
 
-namespace {
-
-bool SamePlan(const exact::ConversionPlan& a, const exact::ConversionPlan& b) {
-  auto same_step = [](const exact::WordStep& x, const exact::WordStep& y) {
-    return x.multiplier == y.multiplier && x.divisor == y.divisor && x.exponent == y.exponent;
-  };
-  return a.selection == b.selection && a.decimals == b.decimals && a.fixed_rates == b.fixed_rates &&
-         a.steps == b.steps && same_step(a.step[0], b.step[0]) && same_step(a.step[1], b.step[1]);
-}
-
-bool SameRates(const tarvinel::PairRates& a, const tarvinel::PairRates& b) {
-  return a.selection == b.selection && a.whole_units == b.whole_units &&
-         a.source_whole_units == b.source_whole_units && a.source_rate == b.source_rate &&
-         a.target_rate == b.target_rate;
-}
-
-}  // namespace
-
 std::uint16_t PlainLane::Share(const LanePair& pair) {
   static_assert(kMaxTables * kMaxCurrencies * kMaxCurrencies < 0xFFFF,
                 "every entry has a place in a table's 16 bits");
@@ -77,8 +59,7 @@ std::uint16_t PlainLane::Share(const LanePair& pair) {
   const std::uint16_t* first = first_of_key_.Find(pair.key);
   for (std::uint16_t at = first != nullptr ? *first : 0; at != 0; at = pairs_[at - 1].next_of_key) {
     const LanePair& other = pairs_[at - 1];
-    if (other.usable == pair.usable && SamePlan(other.plan, pair.plan) &&
-        SameRates(other.rates, pair.rates)) {
+    if (other.usable == pair.usable && other.plan == pair.plan && other.rates == pair.rates) {
       return at;
     }
   }

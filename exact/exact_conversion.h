@@ -64,6 +64,8 @@ struct WordStep {
   std::uint64_t multiplier = 1;
   std::uint64_t divisor = 1;
   int32 exponent = 0;
+
+  bool operator==(const WordStep&) const = default;
 };
 
 struct ConversionPlan {
@@ -76,6 +78,8 @@ struct ConversionPlan {
   // three decimals.
   int32 steps = 0;
   WordStep step[2];
+
+  bool operator==(const ConversionPlan&) const = default;
 };
 
 // The plan of a conversion from ISO_in to ISO_out on these rates.

@@ -28,6 +28,8 @@ struct PairRates {
   bool source_whole_units = false;
   double source_rate = 0.0;  // units per euro, when the source has a fixed rate
   double target_rate = 0.0;  // the same for the target
+
+  bool operator==(const PairRates&) const = default;
 };
 
 // The pair of ISO_in and ISO_out on the table; the codes count by their
