@@ -1,5 +1,6 @@
 #include "batch/byte_stream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ bool FileSink::Write(std::string_view bytes) {
     return false;
   }
   const int descriptor = fileno(file_);
+  Reserve(descriptor, bytes.size());
   while (!bytes.empty()) {
     const ssize_t written = write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
@@ -49,6 +51,43 @@ bool FileSink::Write(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+FileSink::~FileSink() {
+  if (!room_asked_) return;
+  // Truncating to the size the file has gives back the room past its end,
+  // and nothing else; bytes still in the stream's buffer extend it later.
+  const int descriptor = fileno(file_);
+  struct stat info;
+  if (fstat(descriptor, &info) == 0) (void)ftruncate(descriptor, info.st_size);
+}
+
+// The room is a hint: where the file cannot take it (a pipe, a file opened
+// to append, a file system without it) or a reservation fails, writes go
+// on without.
+void FileSink::Reserve(int descriptor, std::size_t bytes) {
+  if (!room_checked_) {
+    room_checked_ = true;
+    struct stat info;
+    const int flags = fcntl(descriptor, F_GETFL);
+    room_wanted_ = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
+                   (flags & O_APPEND) == 0;
+  }
+  if (!room_wanted_) return;
+  const off_t position = lseek(descriptor, 0, SEEK_CUR);
+  if (position < 0) {
+    room_wanted_ = false;
+    return;
+  }
+  const auto start = static_cast<std::uint64_t>(position);
+  if (start + bytes <= room_end_) return;
+  const std::size_t step = std::max(bytes, kRoomStepBytes);
+  room_asked_ = true;  // before the call: a failing one may have reserved a part
+  if (fallocate(descriptor, FALLOC_FL_KEEP_SIZE, position, static_cast<off_t>(step)) != 0) {
+    room_wanted_ = false;
+    return;
+  }
+  room_end_ = start + step;
 }
 
 std::ptrdiff_t StringSource::Read(char* data, std::size_t size) {

@@ -48,17 +48,35 @@ class FileSource : public ByteSource {
 // Pieces of kDirectWriteBytes and more (a chunk's rows) go to the file's
 // descriptor at once, behind what the stream has buffered; the stream's
 // own position is then not kept (the file's is).
+//
+// Ahead of such pieces a regular file (not opened to append) is given its
+// disk room in steps of kRoomStepBytes: writing into room that is already
+// there costs the file system much less than finding it page by page (a
+// quarter of the writing time on ext4). The room left past the file's end
+// is given back when the sink is destroyed, so the stream must still be
+// open then; the file's size and bytes are the same as without it.
 class FileSink : public ByteSink {
  public:
   static constexpr std::size_t kDirectWriteBytes = std::size_t{64} << 10;
+  static constexpr std::size_t kRoomStepBytes = std::size_t{32} << 20;
 
   explicit FileSink(std::FILE* file) : file_(file) {}
+  ~FileSink() override;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
   bool Write(std::string_view bytes) override;
   std::string error() const override { return error_; }
 
  private:
+  void Reserve(int descriptor, std::size_t bytes);
+
   std::FILE* file_;
   std::string error_;
+  bool room_checked_ = false;  // whether the file can take room was asked
+  bool room_wanted_ = false;   // it can, and no reservation has failed
+  bool room_asked_ = false;    // some room may be reserved: give it back
+  std::uint64_t room_end_ = 0;  // the offset up to which room is reserved
 };
 
 // Bytes in memory, handed out in pieces of at most piece bytes (to try

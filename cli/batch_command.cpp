@@ -231,13 +231,9 @@ void RunBatchCommand(const BatchCommandOptions& options) {
   }
   batch::FileSource source(input);
   RunOutputs outputs;
-  batch::FileSink sink(outputs.Open(options.output).stream());
+  OutputFile& output = outputs.Open(options.output);
   OutputFile* summary = options.summary.empty() ? nullptr : &outputs.Open(options.summary);
-  std::optional<batch::FileSink> errors;
-  if (!options.errors.empty()) {
-    errors.emplace(outputs.Open(options.errors).stream());
-    run.errors = &*errors;
-  }
+  OutputFile* errors = options.errors.empty() ? nullptr : &outputs.Open(options.errors);
 
   std::optional<ProgressLine> progress;
   if (isatty(fileno(stderr))) {
@@ -246,7 +242,15 @@ void RunBatchCommand(const BatchCommandOptions& options) {
       progress->Update(rows, bytes);
     };
   }
-  const batch::BatchOutcome outcome = batch::RunBatch(source, sink, run);
+  batch::BatchOutcome outcome;
+  {
+    // The sinks end here, while their files are open: they give back the
+    // disk room they reserved past the files' ends.
+    batch::FileSink sink(output.stream());
+    std::optional<batch::FileSink> errors_sink;
+    if (errors != nullptr) run.errors = &errors_sink.emplace(errors->stream());
+    outcome = batch::RunBatch(source, sink, run);
+  }
   if (progress) progress->Finish();
   if (input != stdin) std::fclose(input);
 
