@@ -73,9 +73,9 @@ class FileSink : public ByteSink {
 
   std::FILE* file_;
   std::string error_;
-  bool room_checked_ = false;  // whether the file can take room was asked
-  bool room_wanted_ = false;   // it can, and no reservation has failed
-  bool room_asked_ = false;    // some room may be reserved: give it back
+  bool room_checked_ = false;   // whether the file can take room was asked
+  bool room_wanted_ = false;    // it can, and no reservation has failed
+  bool room_asked_ = false;     // some room may be reserved: give it back
   std::uint64_t room_end_ = 0;  // the offset up to which room is reserved
 };
 

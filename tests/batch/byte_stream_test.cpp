@@ -3,7 +3,6 @@
 #include "batch/byte_stream.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
