@@ -1,8 +1,10 @@
 #include "tarvinel/date_cache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "rdmirva/return_codes.h"
@@ -12,16 +14,20 @@ namespace {
 
 static_assert(sizeof(tDate) == sizeof(std::uint64_t));
 
-// A hash of what the conversion reads of a loaded block, the count of
-// searched entries and the table itself (some kilobytes, hashed once for
-// each date a run meets): four words at a time, in four lanes that do not
-// wait for one another.
+// A hash of what the conversion reads of a loaded block: the count of
+// searched entries and the entries up to it (the table's bytes are
+// compared in full when the hashes agree). Hashed once for each date a
+// run meets: four words at a time, in four lanes that do not wait for one
+// another.
 std::size_t HashRateTable(const tMVEB& block) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
   constexpr std::size_t kLanes = 4;
   const auto* bytes = reinterpret_cast<const unsigned char*>(&block.Kurs_Tab);
-  constexpr std::size_t kSize = sizeof block.Kurs_Tab;
-  std::uint64_t lanes[kLanes] = {kSize, static_cast<std::uint32_t>(block.Ind_letzter_Eintr), 1, 2};
+  const int last = block.Ind_letzter_Eintr;
+  const std::size_t entries =
+      last < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(last) + 1, kKursTabEntries);
+  const std::size_t kSize = entries * sizeof block.Kurs_Tab[0];
+  std::uint64_t lanes[kLanes] = {kSize, static_cast<std::uint32_t>(last), 1, 2};
   auto mix = [](std::uint64_t hash, std::uint64_t word) {
     hash = (hash ^ word) * kMultiplier;
     return hash ^ (hash >> 32);
@@ -79,17 +85,30 @@ DateData DateCache::Derive(const DateKey& key, LoadedData& derived) const {
 
 const LoadedData* DateCache::KeepTable(const LoadedData& derived) {
   const std::size_t hash = HashRateTable(derived.block);
+  auto find = [&](const KeptTable* table) -> const LoadedData* {
+    for (; table != nullptr; table = table->next) {
+      if (table->hash == hash && SameRateTable(table->data.block, derived.block)) {
+        return &table->data;
+      }
+    }
+    return nullptr;
+  };
+  const KeptTable* first = tables_.load(std::memory_order_acquire);
+  if (const LoadedData* kept = find(first)) return kept;
   const std::lock_guard<std::mutex> lock(tables_mutex_);
-  std::vector<std::unique_ptr<LoadedData>>& same_hash = tables_[hash];
-  for (const std::unique_ptr<LoadedData>& table : same_hash) {
-    if (SameRateTable(table->block, derived.block)) return table.get();
+  // Only tables added since the first look are new to it.
+  const KeptTable* now = tables_.load(std::memory_order_relaxed);
+  for (const KeptTable* table = now; table != first; table = table->next) {
+    if (table->hash == hash && SameRateTable(table->data.block, derived.block)) {
+      return &table->data;
+    }
   }
-  auto kept = std::make_unique<LoadedData>();
-  kept->block = derived.block;
-  kept->phase = derived.phase;
-  kept->rates = RateView(kept->block);
-  same_hash.push_back(std::move(kept));
-  return same_hash.back().get();
+  auto* kept = new KeptTable{hash, {}, now};
+  kept->data.block = derived.block;
+  kept->data.phase = derived.phase;
+  kept->data.rates = RateView(kept->data.block);
+  tables_.store(kept, std::memory_order_release);
+  return &kept->data;
 }
 
 std::size_t DateCache::ShardOf(std::uint64_t packed) {
@@ -101,6 +120,9 @@ std::size_t DateCache::ShardOf(std::uint64_t packed) {
 
 DateCache::~DateCache() {
   for (std::atomic<YearSlots*>& year : years_) delete year.load(std::memory_order_relaxed);
+  for (const KeptTable* table = tables_.load(std::memory_order_relaxed); table != nullptr;) {
+    delete std::exchange(table, table->next);
+  }
 }
 
 bool DateCache::DaySlot(const DateKey& key, int& year, int& day) {
@@ -120,7 +142,7 @@ bool DateCache::DaySlot(const DateKey& key, int& year, int& day) {
   return true;
 }
 
-void DateCache::Publish(int year, int day, const DateData& date) {
+DateCache::DayEntry& DateCache::SlotOf(int year, int day) {
   YearSlots* slots = years_[year].load(std::memory_order_acquire);
   if (slots == nullptr) {
     auto made = std::make_unique<YearSlots>();
@@ -128,37 +150,47 @@ void DateCache::Publish(int year, int day, const DateData& date) {
       slots = made.release();
     }
   }
-  DayEntry& entry = slots->days[day];
-  if (entry.ready.load(std::memory_order_relaxed)) return;
-  entry.code = date.code;
-  entry.phase = date.phase;
-  entry.data = date.data;
-  entry.ready.store(true, std::memory_order_release);
+  return slots->days[day];
 }
 
 DateData DateCache::Find(const DateKey& key) {
   int year = 0, day = 0;
-  const bool has_slot = DaySlot(key, year, day);
-  if (has_slot) {
-    if (const YearSlots* slots = years_[year].load(std::memory_order_acquire)) {
-      const DayEntry& entry = slots->days[day];
-      if (entry.ready.load(std::memory_order_acquire)) {
-        return DateData{entry.code, entry.phase, entry.data};
-      }
-    }
+  if (DaySlot(key, year, day)) return FindInSlot(key, SlotOf(year, day));
+  return FindInShard(key);
+}
+
+// Derived outside any lock: two threads may derive one date at once; the
+// first to claim the slot keeps its data, and the other takes them once
+// they are set (a few stores later). On the stack: only a rate table not
+// met yet is copied to the heap.
+DateData DateCache::FindInSlot(const DateKey& key, DayEntry& entry) {
+  auto kept = [&entry] { return DateData{entry.code, entry.phase, entry.data}; };
+  if (entry.state.load(std::memory_order_acquire) == kReady) return kept();
+  LoadedData derived;
+  DateData date = Derive(key, derived);
+  if (date.code == Rc03_ZeitFehler) return date;
+  if (phased_ && date.code == Rc0000) date.data = KeepTable(derived);
+  std::uint8_t state = kEmpty;
+  if (entry.state.compare_exchange_strong(state, kFilling, std::memory_order_acquire)) {
+    entry.code = date.code;
+    entry.phase = date.phase;
+    entry.data = date.data;
+    entry.state.store(kReady, std::memory_order_release);
+    loads_.fetch_add(1, std::memory_order_relaxed);
+    return date;
   }
+  while (entry.state.load(std::memory_order_acquire) != kReady) std::this_thread::yield();
+  return kept();
+}
+
+DateData DateCache::FindInShard(const DateKey& key) {
   const std::uint64_t packed = PackDateKey(key);
   Shard& shard = shards_[ShardOf(packed)];
   {
     const std::lock_guard<std::mutex> lock(shard.mutex);
-    if (const auto it = shard.dates.find(packed); it != shard.dates.end()) {
-      if (has_slot) Publish(year, day, it->second);
-      return it->second;
-    }
+    if (const auto it = shard.dates.find(packed); it != shard.dates.end()) return it->second;
   }
-  // Derived outside the lock: two threads may derive one date at once,
-  // and the first to store it wins; the derivation reads only the read.
-  // On the stack: only a rate table not met yet is copied to the heap.
+  // Derived outside the lock, as in FindInSlot; the first to store it wins.
   LoadedData derived;
   DateData date = Derive(key, derived);
   if (date.code == Rc03_ZeitFehler) return date;
@@ -168,9 +200,8 @@ DateData DateCache::Find(const DateKey& key) {
   loads_.fetch_add(1, std::memory_order_relaxed);
   // The bound is kept loosely across shards: a few threads may pass it at once.
   if (cached_.load(std::memory_order_relaxed) < kMaxCachedDates) {
-    const auto kept = shard.dates.emplace(packed, date).first;
+    shard.dates.emplace(packed, date);
     cached_.fetch_add(1, std::memory_order_relaxed);
-    if (has_slot) Publish(year, day, kept->second);
   }
   return date;
 }

@@ -36,9 +36,9 @@ struct DateData {
   const LoadedData* data = nullptr;
 };
 
-// Beyond this many dates (far more than a ledger's calendar holds), new
-// dates are derived for each call instead of kept, so that memory stays
-// bounded whatever the dates asked for.
+// Beyond this many keys that are no calendar date of 1900 to 2099 (those
+// have a slot each), new ones are derived for each call instead of kept,
+// so that memory stays bounded whatever the dates asked for.
 inline constexpr std::size_t kMaxCachedDates = std::size_t{1} << 18;
 
 class DateCache {
@@ -98,29 +98,20 @@ class DateCache {
   FileIdentity identity_;
   bool trusted_ = false;
 
-  // The dates in shards by key, each with its own lock: threads that meet
-  // many new dates at once (a batch run's converters at their start) seldom
-  // wait for one another.
-  static constexpr std::size_t kShards = 64;
-  struct Shard {
-    mutable std::mutex mutex;
-    std::unordered_map<std::uint64_t, DateData> dates;
-  };
-  static std::size_t ShardOf(std::uint64_t packed);
-  std::array<Shard, kShards> shards_;
-
-  // The kept dates written as eight digits of the years 1900 to 2099 are
-  // also found by year, month and day without a lock: threads meeting many
-  // dates at once otherwise pass the shards' locks and maps for each. A
-  // year's slots are made on its first date. A slot holds a copy of the
-  // date's data, four to a cache line: a thread meeting the dates another
-  // has derived reads a few lines of a year, not a node of a map per date.
+  // The dates written as eight digits of the years 1900 to 2099 (a
+  // ledger's dates) are kept in slots by year, month and day, found and
+  // filled without a lock: the converters of a batch run meet thousands of
+  // new dates at their start, all at once. A year's slots are made on its
+  // first date. A slot holds a copy of the date's data, four to a cache
+  // line.
   static constexpr int kFirstYear = 1900;
   static constexpr int kYears = 200;
   static constexpr int kDaySlots = 12 * 31;
+  enum SlotState : std::uint8_t { kEmpty, kFilling, kReady };
   struct DayEntry {
-    // Set once the other members are, which never change after.
-    std::atomic<bool> ready{false};
+    // kReady once the other members are set; they never change after. The
+    // thread that moves it from kEmpty to kFilling sets them.
+    std::atomic<std::uint8_t> state{kEmpty};
     int16 code = 0;
     char phase = '\0';
     const LoadedData* data = nullptr;
@@ -131,17 +122,34 @@ class DateCache {
   // False for a key that is no eight digits of those years, months 1 to 12
   // and days 1 to 31.
   static bool DaySlot(const DateKey& key, int& year, int& day);
-  // Under the lock of the date's shard, which every key of the slot maps to.
-  void Publish(int year, int day, const DateData& date);
+  DayEntry& SlotOf(int year, int day);
+  DateData FindInSlot(const DateKey& key, DayEntry& entry);
   std::array<std::atomic<YearSlots*>, kYears> years_{};
+
+  // Other keys (other digits, blanks: each gets what a load of it gives)
+  // in shards by key, each with its own lock, at most kMaxCachedDates.
+  static constexpr std::size_t kShards = 64;
+  struct Shard {
+    mutable std::mutex mutex;
+    std::unordered_map<std::uint64_t, DateData> dates;
+  };
+  static std::size_t ShardOf(std::uint64_t packed);
+  DateData FindInShard(const DateKey& key);
+  std::array<Shard, kShards> shards_;
   std::atomic<std::size_t> cached_{0};
   std::atomic<std::size_t> loads_{0};
 
   // Dates with the same rate table share one copy: the conversion reads
   // only the rate table of the loaded data, the phase is kept per date.
-  // By the hash of the table's bytes, taken before the lock.
+  // The kept tables are a list that only grows, read without a lock (a
+  // steering file gives a few tens at most); the lock is taken to add one.
+  struct KeptTable {
+    std::size_t hash;  // of the table's bytes, compared before them
+    LoadedData data;
+    const KeptTable* next;
+  };
   std::mutex tables_mutex_;
-  std::unordered_map<std::size_t, std::vector<std::unique_ptr<LoadedData>>> tables_;
+  std::atomic<const KeptTable*> tables_{nullptr};
 };
 
 // The eight key bytes as one number.

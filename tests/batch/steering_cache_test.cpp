@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -103,10 +104,19 @@ TEST(SteeringCacheFailureTest, FailedLoadIsRememberedWithItsCode) {
 }
 
 // Threads asking for the same dates at once still load each date once and
-// all see the same data.
+// all see the same data: a few dates of each phase, and a day of every
+// month of 1998 to 2026 (never the first), which the threads meet at once
+// and fill in together, each new rate table among them too.
 TEST_F(SteeringCacheTest, ThreadsShareEachLoad) {
-  const std::vector<std::string> dates = {"19990101", "20010101", "20080101",
-                                          "20150101", "20260101", "19980101"};
+  std::vector<std::string> dates = {"19990101", "20010101", "20080101",
+                                    "20150101", "20260101", "19980101"};
+  for (int year = 1998; year <= 2026; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      char date[9];
+      std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, 2 + (year + month) % 27);
+      dates.emplace_back(date);
+    }
+  }
   std::vector<std::vector<const tarvinel::LoadedData*>> seen(4);
   std::vector<std::thread> threads;
   for (auto& mine : seen) {
