@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,13 +30,29 @@ DecimalParts PartsOf(std::string_view plain) {
   return parts;
 }
 
-void Settle(std::uint64_t key, PairTotals& pair, exact::Rounding rounding) {
+// The exact rates of each rate table the pairs were converted on, read
+// once per table and thread: a run meets a few tables and hundreds of
+// pairs, and reading a table's rates costs more than a pair's settlement.
+class RatesByTable {
+ public:
+  const exact::ExactRates& Of(const tarvinel::LoadedData& data) {
+    for (const auto& [table, rates] : read_) {
+      if (table == &data) return *rates;
+    }
+    read_.emplace_back(&data, std::make_unique<exact::ExactRates>(data.block));
+    return *read_.back().second;
+  }
+
+ private:
+  std::vector<std::pair<const tarvinel::LoadedData*, std::unique_ptr<exact::ExactRates>>> read_;
+};
+
+void Settle(std::uint64_t key, PairTotals& pair, exact::Rounding rounding, RatesByTable& tables) {
   if (pair.fixed_rows == 0 || pair.fixed_data == nullptr) return;
   CodeText from, to;
   PairCodes(key, from, to);
-  const exact::ExactRates rates(pair.fixed_data->block);
-  const std::optional<std::string> at_once =
-      exact::ConvertAtFixedRates(rates, from, pair.fixed_amount.ToString(), to, rounding);
+  const std::optional<std::string> at_once = exact::ConvertAtFixedRates(
+      tables.Of(*pair.fixed_data), from, pair.fixed_amount.ToString(), to, rounding);
   if (!at_once) return;
   DecimalParts parts = PartsOf(*at_once);
   // Through a total, as the sums are written: a negative zero is 0.
@@ -63,8 +80,9 @@ void SettleTotals(Summary& summary, exact::Rounding rounding, unsigned threads) 
   // Each thread settles every count-th pair from its own start: a pair's
   // fields are written by one thread only.
   auto settle_from = [&pairs, rounding, count](std::size_t start) {
+    RatesByTable tables;
     for (std::size_t i = start; i < pairs.size(); i += count) {
-      Settle(pairs[i].first, *pairs[i].second, rounding);
+      Settle(pairs[i].first, *pairs[i].second, rounding, tables);
     }
   };
   std::vector<std::thread> helpers;
