@@ -66,16 +66,18 @@ std::size_t HeldBytes(const Job& job) {
 
 // On the converter's thread: the previous chunk's result is cleared there,
 // not on the thread that reads or writes for all. The chunk's pair totals
-// go to the converter's own, not through the chunk's summary.
+// stay with the converter's rows, its audit counts go to the converter's
+// own: neither passes through the chunk's summary.
 void Convert(RunContext& run, RowConverter& rows, ConverterTotals& totals, Job& job) {
   job.result.output.clear();
   job.result.errors.clear();
   job.result.summary = Summary{};
   job.result.error.reset();
   totals.Lend(job.result.summary);
+  rows.StartChunk(job.chunk.end_offset);
   ConvertChunk(job.chunk.bytes, job.chunk.first_line, run.plan.width, run.format.delimiter, rows,
                job.result, run.keep_errors);
-  totals.TakeBack(job.result.summary, job.chunk.end_offset);
+  totals.TakeBack(job.result.summary);
 }
 
 // Writes finished jobs in input order and keeps the summary.
@@ -230,12 +232,13 @@ void RunOnCallerThread(ChunkReader& reader, Job& first, RunContext& run, Ordered
   Job job = std::move(first);
   for (;;) {
     Convert(run, rows, totals, job);
-    if (!writer.Write(job)) return;
+    if (!writer.Write(job)) break;
     writer.Merge(job);
     writer.Report(job);
     job.Reuse();
-    if (!reader.Next(job.chunk)) return;
+    if (!reader.Next(job.chunk)) break;
   }
+  rows.TakeTotals(totals);
 }
 
 // Stages, so that no thread does more than a share of the serial work:
@@ -396,6 +399,7 @@ class Pipeline {
     }
     // Added while the other converters may still convert.
     lock.unlock();
+    rows.TakeTotals(totals);
     const std::lock_guard<std::mutex> totals_lock(totals_mutex_);
     totals_.Absorb(totals);
   }

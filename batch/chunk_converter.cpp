@@ -30,7 +30,6 @@ void ConvertChunk(std::string_view bytes, int64 first_line, std::size_t width, c
     }
     rows.Convert(record, result.output, result.summary, keep_errors ? &result.errors : nullptr);
   }
-  rows.TakeTotals(result.summary);
   if (!result.error) result.error = parser.error();
 }
 

@@ -39,7 +39,7 @@ struct alignas(64) LanePair {
   int32 amount_scale = 0;
   int32 decimals = 0;
   std::uint32_t totals = 0;
-  bool active = false;  // has rows in the chunk, and a place in PlainLane::active
+  bool active = false;  // has rows since TakeTotals, and a place in PlainLane::active
   // Not usable: the pair's rows take the general path.
   bool usable = false;
   alignas(64) tarvinel::PairRates rates;  // the double engine's

@@ -97,14 +97,13 @@ void RowConverter::StartLanePair(LanePair& pair, const tarvinel::LoadedData* dat
   pair.active = true;
   lane_.active.push_back(lane_.IndexOf(pair));
   // The data of the pair's first row at fixed rates, as Convert keeps it.
-  PairTotals& totals = pair_totals_[pair.totals].second;
-  if (totals.fixed_data == nullptr) totals.fixed_data = data;
+  NoteFixedData(pair.totals, data);
   pair.amount_scale = scale;
 }
 
 void RowConverter::HandOver(LanePair& pair) {
   if (pair.rows == 0) return;
-  PairTotals& totals = pair_totals_[pair.totals].second;
+  PairTotals& totals = pair_totals_[pair.totals].totals;
   // Every row of the lane converts at fixed rates.
   totals.rows += pair.rows;
   totals.fixed_rows += pair.rows;

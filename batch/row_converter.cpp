@@ -236,7 +236,7 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
 std::uint32_t RowConverter::NewTotals(std::uint64_t pair) {
   const auto index = static_cast<std::uint32_t>(pair_totals_.size());
   pair_index_.Insert(pair, index);
-  pair_totals_.emplace_back(pair, PairTotals{});
+  pair_totals_.push_back(KeptTotals{pair, PairTotals{}});
   return index;
 }
 
@@ -253,7 +253,8 @@ void RowConverter::ConvertedOnWords(const RowRequest& request, const RowResult& 
   ++summary.rows_read;
   if (row.beyond_double) summary.BeyondDouble(line);
   ++summary.rows_converted;
-  PairTotals& pair = TotalsOf(row.pair);
+  const std::uint32_t index = TotalsIndexOf(row.pair);
+  PairTotals& pair = pair_totals_[index].totals;
   ++pair.rows;
   pair.amount.Add(request.amount.parts);
   const exact::WordResult& words = row.words;
@@ -267,7 +268,7 @@ void RowConverter::ConvertedOnWords(const RowRequest& request, const RowResult& 
     ++pair.fixed_rows;
     pair.fixed_amount.Add(request.amount.parts);
     pair.fixed_converted.AddUnits(converted_units, words.decimals);
-    if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
+    NoteFixedData(index, row.data);
   }
 }
 
@@ -351,7 +352,8 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
     return;
   }
   ++summary.rows_converted;
-  PairTotals& pair = TotalsOf(row.pair);
+  const std::uint32_t index = TotalsIndexOf(row.pair);
+  PairTotals& pair = pair_totals_[index].totals;
   ++pair.rows;
   pair.amount.Add(request.amount.parts);
   pair.converted.Add(converted);
@@ -360,11 +362,11 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
     ++pair.fixed_rows;
     pair.fixed_amount.Add(request.amount.parts);
     pair.fixed_converted.Add(converted);
-    if (pair.fixed_data == nullptr) pair.fixed_data = row.data;
+    NoteFixedData(index, row.data);
   }
 }
 
-void RowConverter::TakeTotals(Summary& summary) {
+void RowConverter::TakeTotals(ConverterTotals& totals) {
   for (const std::uint32_t index : lane_.active) {
     LanePair& pair = lane_[index];
     HandOver(pair);
@@ -374,12 +376,10 @@ void RowConverter::TakeTotals(Summary& summary) {
   // The pairs keep their places and the decimals of their totals for the
   // rows to come, which the run's totals have anyway; those without rows
   // since the last call have nothing to hand on.
-  for (auto& [key, totals] : pair_totals_) {
-    if (totals.rows == 0) continue;
-    // A pair new to the summary takes a copy: what merging into nothing gives.
-    const auto [place, added] = summary.pairs.try_emplace(key, totals);
-    if (!added) place->second.Merge(totals);
-    totals.Zero();
+  for (KeptTotals& kept : pair_totals_) {
+    if (kept.totals.rows == 0) continue;
+    totals.Add(kept.pair, kept.totals, kept.fixed_place);
+    kept.totals.Zero();
   }
 }
 

@@ -40,15 +40,22 @@ class RowConverter {
   // Appends the record's output row to out and counts it in summary. The
   // record has at most plan.width fields; a shorter one is padded with
   // empty fields and fails with kFieldsMissing. The control totals of the
-  // pairs are kept aside until TakeTotals.
+  // pairs are kept aside, over all the chunks the converter takes, until
+  // TakeTotals.
   // A failed row is also appended to errors, when given, as a CSV row:
   // line, code, message, then the record's fields.
   void Convert(const CsvRecord& record, std::string& out, Summary& summary,
                std::string* errors = nullptr);
 
+  // The rows to come are those of the chunk at place in the input (a
+  // number that grows with it; a converter takes its chunks in input
+  // order). It tells which of the converters met a pair's first row at
+  // fixed rates.
+  void StartChunk(std::uint64_t place) { place_ = place; }
   // Adds the control totals of the rows converted since the last call to
-  // summary, and starts afresh.
-  void TakeTotals(Summary& summary);
+  // totals, and starts afresh. Per chunk it would cost more than many of
+  // its rows: a ledger's chunk meets most of its pairs.
+  void TakeTotals(ConverterTotals& totals);
 
   // Whether the run's rows may take ConvertPlainRows: amounts of plain
   // numbers, dates of the default format, no market rates, one engine.
@@ -78,8 +85,15 @@ class RowConverter {
     const std::uint32_t* index = pair_index_.Find(pair);
     return index != nullptr ? *index : NewTotals(pair);
   }
-  PairTotals& TotalsOf(std::uint64_t pair) { return pair_totals_[TotalsIndexOf(pair)].second; }
   std::uint32_t NewTotals(std::uint64_t pair);
+  // The data of the pair's first row at fixed rates, unless it has one:
+  // the rows come in input order.
+  void NoteFixedData(std::uint32_t index, const tarvinel::LoadedData* data) {
+    KeptTotals& kept = pair_totals_[index];
+    if (kept.totals.fixed_data != nullptr) return;
+    kept.totals.fixed_data = data;
+    kept.fixed_place = place_;
+  }
 
   // The lane of plain rows (plain_rows.cpp): a row's output written at out,
   // its end returned, or nullptr (nothing counted) for Convert to take it.
@@ -100,8 +114,14 @@ class RowConverter {
   DateLookup dates_;
   ExactRowConverter exact_;
   // The totals kept aside, by pair: a flat index into a vector.
+  struct KeptTotals {
+    std::uint64_t pair;
+    PairTotals totals;
+    std::uint64_t fixed_place = 0;  // of the chunk that set totals.fixed_data
+  };
   KeyTable<std::uint32_t> pair_index_;
-  std::vector<std::pair<std::uint64_t, PairTotals>> pair_totals_;
+  std::vector<KeptTotals> pair_totals_;
+  std::uint64_t place_ = 0;  // of the chunk being converted
   // The pairs the double path classified, by rate table and pair.
   const tarvinel::PairRates& DoublePairOf(const tarvinel::LoadedData& data, std::uint64_t pair,
                                           const char* from, const char* to);

@@ -95,21 +95,17 @@ void Summary::Merge(const Summary& other) {
   }
 }
 
-void ConverterTotals::Lend(Summary& chunk) {
-  // The data the chunk's first fixed-rate row sets, seen in TakeBack.
-  for (auto& [key, totals] : pairs_) totals.fixed_data = nullptr;
-  chunk.pairs.swap(pairs_);
-  chunk.audit.swap(audit_);
-}
+void ConverterTotals::Lend(Summary& chunk) { chunk.audit.swap(audit_); }
 
-void ConverterTotals::TakeBack(Summary& chunk, std::uint64_t place) {
-  chunk.pairs.swap(pairs_);
-  chunk.audit.swap(audit_);
-  for (const auto& [key, totals] : pairs_) {
-    if (totals.fixed_data == nullptr) continue;
-    const auto [first, added] = first_fixed_.try_emplace(key, FirstFixed{place, totals.fixed_data});
-    if (!added && place < first->second.place) first->second = {place, totals.fixed_data};
-  }
+void ConverterTotals::TakeBack(Summary& chunk) { chunk.audit.swap(audit_); }
+
+void ConverterTotals::Add(std::uint64_t key, const PairTotals& totals, std::uint64_t place) {
+  const auto [kept, added] = pairs_.try_emplace(key, totals);
+  if (!added) kept->second.Merge(totals);
+  if (totals.fixed_data == nullptr) return;
+  const auto [first, new_pair] =
+      first_fixed_.try_emplace(key, FirstFixed{place, totals.fixed_data});
+  if (!new_pair && place < first->second.place) first->second = {place, totals.fixed_data};
 }
 
 void ConverterTotals::Absorb(ConverterTotals& other) {

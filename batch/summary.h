@@ -105,12 +105,14 @@ struct Summary {
 // at the end instead of every chunk's in turn.
 class ConverterTotals {
  public:
-  // Before a chunk is converted into `chunk` (whose pairs and audit counts
-  // are empty): they become these totals, to which its rows add directly.
+  // Adds a pair's totals, their data of a first fixed-rate row (if any)
+  // met in the chunk at place in the input (a number that grows with it).
+  void Add(std::uint64_t key, const PairTotals& totals, std::uint64_t place);
+  // Before a chunk is converted into `chunk` (whose audit counts are
+  // empty): they become these counts, to which its rows add directly.
   void Lend(Summary& chunk);
-  // After: the totals taken back from `chunk`, which is `place` in the
-  // input (a number that grows with it).
-  void TakeBack(Summary& chunk, std::uint64_t place);
+  // After: the counts taken back from `chunk`.
+  void TakeBack(Summary& chunk);
   // Adds other's totals to these.
   void Absorb(ConverterTotals& other);
   // Puts the totals into the run's summary, which has no pairs or audit

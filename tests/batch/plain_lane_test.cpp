@@ -162,27 +162,32 @@ TEST_P(PlainLaneTest, GivesWhatTheGeneralPathGives) {
   const batch::TodayKey today = std::string("20240115");
   const std::string ledger = Ledger(c, plan, 20000);
 
-  // Through the lane, in chunks cut at line ends, so that the pairs' sums
-  // are handed over more than once.
+  // Through the lane, in chunks cut at line ends; the pairs' sums are kept
+  // over some chunks and handed over after others.
   batch::SteeringCache lane_cache(file_.path());
   batch::RowConverter lane_rows(plan, format, lane_cache, today);
   std::string lane_output;
   batch::Summary lane_summary;
+  batch::ConverterTotals lane_totals;
   std::size_t start = 0;
   std::int64_t line = 1;
-  while (start < ledger.size()) {
-    std::size_t end = std::min(ledger.size(), start + 70000);
+  for (int chunk = 0; start < ledger.size(); ++chunk) {
+    std::size_t end = std::min(ledger.size(), start + 30000);
     end = ledger.find('\n', end);
     end = end == std::string::npos ? ledger.size() : end + 1;
     const std::string_view piece(ledger.data() + start, end - start);
     batch::ChunkResult result;
+    lane_rows.StartChunk(end);
     batch::ConvertChunk(piece, line, plan.width, c.delimiter, lane_rows, result);
     ASSERT_FALSE(result.error) << result.error->message;
     lane_output += result.output;
     lane_summary.Merge(result.summary);
+    if (chunk % 3 == 1) lane_rows.TakeTotals(lane_totals);
     for (const char ch : piece) line += ch == '\n' ? 1 : 0;
     start = end;
   }
+  lane_rows.TakeTotals(lane_totals);
+  lane_totals.MoveInto(lane_summary);
 
   // Record by record on the general path.
   batch::SteeringCache general_cache(file_.path());
@@ -195,7 +200,9 @@ TEST_P(PlainLaneTest, GivesWhatTheGeneralPathGives) {
     general_rows.Convert(record, general_output, general_summary);
   }
   ASSERT_FALSE(parser.error());
-  general_rows.TakeTotals(general_summary);
+  batch::ConverterTotals general_totals;
+  general_rows.TakeTotals(general_totals);
+  general_totals.MoveInto(general_summary);
 
   EXPECT_EQ(lane_rows.plain_lane(),
             c.path == ConversionPath::kExact || c.path == ConversionPath::kDouble);

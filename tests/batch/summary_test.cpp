@@ -49,20 +49,21 @@ TEST(ConverterTotalsTest, AnyOrderOnAnyConvertersGivesTheTotalsOfInputOrder) {
     batch::ConverterTotals converters[3];
     for (const int i : order) {
       batch::ConverterTotals& totals = converters[random() % 3];
-      // The chunk's rows add to the converter's totals while it is lent them.
-      batch::Summary chunk;
-      totals.Lend(chunk);
+      // The pairs' totals come from the converter's rows, with their
+      // chunk's place; the audit counts add to the converter's while the
+      // chunk is lent them.
       const batch::Summary rows = Chunk(i);
       for (const auto& [key, pair] : rows.pairs) {
-        const auto [place, added] = chunk.pairs.try_emplace(key, pair);
-        if (!added) place->second.Merge(pair);
+        totals.Add(key, pair, 100 + static_cast<std::uint64_t>(i));
       }
+      batch::Summary chunk;
+      totals.Lend(chunk);
       for (const auto& [key, counts] : rows.audit) {
         chunk.audit[key].rows += counts.rows;
         chunk.audit[key].differing += counts.differing;
       }
-      totals.TakeBack(chunk, 100 + static_cast<std::uint64_t>(i));
-      EXPECT_TRUE(chunk.pairs.empty() && chunk.audit.empty());
+      totals.TakeBack(chunk);
+      EXPECT_TRUE(chunk.audit.empty());
     }
     converters[0].Absorb(converters[2]);
     converters[1].Absorb(converters[0]);
