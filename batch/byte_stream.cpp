@@ -57,9 +57,17 @@ FileSink::~FileSink() {
   if (!room_asked_) return;
   // Truncating to the size the file has gives back the room past its end,
   // and nothing else; bytes still in the stream's buffer extend it later.
+  // The room is also punched out, for file systems that keep it through
+  // such a truncation (ext4 gives it back only by the truncation).
   const int descriptor = fileno(file_);
   struct stat info;
-  if (fstat(descriptor, &info) == 0) (void)ftruncate(descriptor, info.st_size);
+  if (fstat(descriptor, &info) != 0) return;
+  (void)ftruncate(descriptor, info.st_size);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (room_end_ > size) {
+    (void)fallocate(descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, info.st_size,
+                    static_cast<off_t>(room_end_ - size));
+  }
 }
 
 // The room is a hint: where the file cannot take it (a pipe, a file opened
