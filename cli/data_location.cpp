@@ -14,19 +14,18 @@ namespace fs = std::filesystem;
 constexpr char kEnvironmentVariable[] = "MIRVA_STEUDAT";
 constexpr char kFileName[] = "MIRVA.DAT";
 
-// The directory of the running executable; empty when it cannot be had.
-fs::path ExecutableDirectory() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : exe.parent_path();
-}
-
 bool IsFile(const fs::path& path) {
   std::error_code error;
   return fs::is_regular_file(path, error);
 }
 
 }  // namespace
+
+fs::path ExecutableDirectory() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : exe.parent_path();
+}
 
 std::string NonRegularKind(const fs::path& path) {
   std::error_code error;

@@ -30,6 +30,9 @@ struct DataLocation {
 std::optional<DataLocation> FindDataFile(const std::string& option,
                                          std::vector<std::filesystem::path>& tried);
 
+// The directory of the running executable; empty when it cannot be had.
+std::filesystem::path ExecutableDirectory();
+
 // What the file at path is when it is there and no regular file, which
 // the loads refuse (489): "a FIFO", "a socket", "a directory", "a character
 // device", "a block device", "not a regular file"; empty otherwise.

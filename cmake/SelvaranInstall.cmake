@@ -55,12 +55,17 @@ install(FILES ${PROJECT_BINARY_DIR}/MIRVA.DAT
   COMPONENT data
   OPTIONAL)
 
-# The tool's target may be defined after this file is read, so its rule is
-# added once the top-level directory is complete. It links the library's
-# objects statically and needs no RPATH.
+# The tool's targets may be defined after this file is read, so their rules
+# are added once the top-level directory is complete. They link the
+# library's objects statically and need no RPATH. The service program of
+# `selvaran serve` goes under libexec, where the tool looks for it.
 function(selvaran_install_tool)
   if(TARGET selvaran_tool)
     install(TARGETS selvaran_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
+  endif()
+  if(TARGET selvaran_serve_program)
+    install(TARGETS selvaran_serve_program RUNTIME DESTINATION ${SELVARAN_SERVICE_INSTALL_DIR}
+            COMPONENT tool)
   endif()
 endfunction()
 cmake_language(DEFER CALL selvaran_install_tool)

@@ -8,7 +8,8 @@
 #   handle      libselvaran-handle1      libselvaran_handle.so.1
 #   dev         libselvaran-dev          headers, unversioned links, pkg-config and CMake files
 #   data        selvaran-data            the bundled steering data (architecture-independent)
-#   tool        selvaran                 the tool, its manual pages and bash completion
+#   tool        selvaran                 the tool with the service program of `serve`, its
+#                                        manual pages and bash completion
 #   python      python3-selvaran         the Python package for /usr/bin/python3
 #   postgresql  postgresql-15-selvaran   the PostgreSQL extension
 #
@@ -80,7 +81,7 @@ selvaran_package(data selvaran-data misc "euro changeover conversion - bundled s
   "This package holds the steering-data file MIRVA.DAT with the official\nfixed rates and accession dates of the currencies that joined the euro.")
 set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE all)
 selvaran_package(tool selvaran utils "euro changeover conversion - command-line tool"
-  "This package holds the tool selvaran: amounts and CSV ledgers converted,\nsteering-data files built, shown and checked."
+  "This package holds the tool selvaran: amounts and CSV ledgers converted,\nsteering-data files built, shown and checked, and a local page and JSON\nservice for conversions (selvaran serve)."
   data)
 if(TARGET selvaran_handle)
   selvaran_package(python python3-selvaran python "euro changeover conversion - Python 3 module"

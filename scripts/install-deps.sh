@@ -20,7 +20,7 @@ declare -A groups=(
           python3 binutils time pkgconf file groff-base python3-numpy python3-pandas"
   [database]="postgresql-15 postgresql-server-dev-15"
   [cluster]="python3-dask python3-distributed python3-pandas python3-numpy"
-  [packaging]="dpkg-dev fakeroot lintian file man-db groff-base"
+  [packaging]="dpkg-dev fakeroot lintian file man-db groff-base binutils"
   [web]="libcpp-httplib-dev nlohmann-json3-dev chromium chromium-driver python3-selenium"
 )
 all_groups=(build test database cluster packaging web)

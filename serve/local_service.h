@@ -2,19 +2,12 @@
 // conversion service and batch runs of uploaded ledgers.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
-namespace serve {
+#include "serve/service_options.h"
 
-struct ServiceOptions {
-  std::string address = "127.0.0.1";
-  int port = 8080;  // 0: a free port
-  std::uint64_t max_upload = std::uint64_t{512} << 20;
-  // The steering-data file every conversion loads.
-  std::string steering_file;
-};
+namespace serve {
 
 class LocalService {
  public:

@@ -1,18 +1,10 @@
 #include "serve/serve_command.h"
 
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <iostream>
 #include <memory>
-#include <string>
-#include <thread>
+#include <utility>
 
 #include "cli/data_location.h"
-#include "cli/exit_status.h"
-#include "serve/local_service.h"
+#include "serve/service_program.h"
 
 namespace serve {
 namespace {
@@ -22,67 +14,33 @@ struct ServeCommandOptions {
   std::string data;
 };
 
-std::string UrlOf(const std::string& address, int port) {
-  const bool v6 = address.find(':') != std::string::npos;
-  return "http://" + (v6 ? "[" + address + "]" : address) + ":" + std::to_string(port) + "/";
-}
-
-void RunServe(ServeCommandOptions options) {
-  options.service.steering_file = cli::UseDataFile(options.data).path.string();
-  // SIGINT and SIGTERM are taken by one thread, which stops the service;
-  // every other thread, the service's own included, has them blocked.
-  sigset_t stopping;
-  sigemptyset(&stopping);
-  sigaddset(&stopping, SIGINT);
-  sigaddset(&stopping, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-
-  LocalService service(options.service);
-  if (!service.Bind()) {
-    std::cerr << "error: " << service.error() << '\n';
-    cli::ExitWith(cli::kExitUsage);
-  }
-  std::thread stopper([&service, &stopping] {
-    int signal_number = 0;
-    sigwait(&stopping, &signal_number);
-    service.Stop();
-  });
-  std::cout << "selvaran serve: open " << UrlOf(options.service.address, service.port())
-            << " (Ctrl-C stops)" << std::endl;
-  const bool served = service.Run();
-  // Wakes the stopper when the service ended by itself.
-  kill(getpid(), SIGTERM);
-  stopper.join();
-  if (!served) {
-    std::cerr << "error: the service stopped: " << service.error() << '\n';
-    cli::ExitWith(cli::kExitUsage);
-  }
-  std::cerr << "selvaran serve: stopped\n";
-}
+constexpr char kPort[] = "--port";
+constexpr char kListen[] = "--listen";
+constexpr char kMaxUpload[] = "--max-upload";
+constexpr char kData[] = "--data";
 
 }  // namespace
 
-void AddServeCommand(CLI::App& app) {
+void DefineServeCommand(CLI::App& command, std::function<void(const ServiceOptions&)> run) {
   auto options = std::make_shared<ServeCommandOptions>();
-  CLI::App* command = app.add_subcommand(
-      "serve", "Serve a page for converting ledgers and a JSON conversion service on this machine");
-  command->add_option("--port", options->service.port, "TCP port; 0 takes a free one")
+  command.description(
+      "Serve a page for converting ledgers and a JSON conversion service on this machine");
+  command.add_option(kPort, options->service.port, "TCP port; 0 takes a free one")
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
   command
-      ->add_option("--listen", options->service.address,
-                   "address to listen on; another than 127.0.0.1 makes the service reachable "
-                   "from wherever that address is")
+      .add_option(kListen, options->service.address,
+                  "address to listen on; another than 127.0.0.1 makes the service reachable "
+                  "from wherever that address is")
       ->capture_default_str();
   command
-      ->add_option("--max-upload", options->service.max_upload,
-                   "largest ledger taken, in bytes or with a unit (512MiB, 2GB)")
+      .add_option(kMaxUpload, options->service.max_upload,
+                  "largest ledger taken, in bytes or with a unit (512MiB, 2GB)")
       ->capture_default_str()
       ->transform(CLI::AsSizeValue(false));
-  command->add_option("--data", options->data,
-                      "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
-  command->footer(
+  command.add_option(kData, options->data,
+                     "steering-data file; else MIRVA_STEUDAT, ./MIRVA.DAT, the bundled file");
+  command.footer(
       "Prints the address to open and serves until SIGINT (Ctrl-C) or SIGTERM, then exits 0.\n\n"
       "GET / the page: choose a ledger, confirm the options found in it, convert, download.\n"
       "POST /api/convert: a JSON object {\"amount\", \"from\", \"to\", \"date\", \"rounding\", "
@@ -98,7 +56,35 @@ void AddServeCommand(CLI::App& app) {
       "Exit status: 0 success (SIGINT or SIGTERM is how it ends); 1 the work ran and some of it "
       "failed (never here); 2 the work could not be done or its result could not be delivered "
       "(usage error, no steering-data file found, an address that cannot be listened on).");
-  command->callback([options] { RunServe(*options); });
+  command.callback([options, run = std::move(run)] {
+    // Found here, from the tool's own place: the service program lives
+    // elsewhere and gets the file by name.
+    ServiceOptions service = options->service;
+    service.steering_file = cli::UseDataFile(options->data).path.string();
+    run(service);
+  });
+}
+
+std::vector<std::string> ServeArguments(const ServiceOptions& options) {
+  std::vector<std::string> arguments;
+  const auto give = [&arguments](const char* name, const std::string& value) {
+    // Joined, so that a value beginning with '-' stays a value; an empty
+    // one apart, since "--name=" would take the next argument instead.
+    if (value.empty()) {
+      arguments.insert(arguments.end(), {name, value});
+    } else {
+      arguments.push_back(std::string(name) + "=" + value);
+    }
+  };
+  give(kPort, std::to_string(options.port));
+  give(kListen, options.address);
+  give(kMaxUpload, std::to_string(options.max_upload));
+  give(kData, options.steering_file);
+  return arguments;
+}
+
+void AddServeCommand(CLI::App& app) {
+  DefineServeCommand(*app.add_subcommand("serve"), StartServiceProgram);
 }
 
 }  // namespace serve

@@ -1,11 +1,6 @@
 // selvaran: conversions through TARVINEL from the shell, and the
 // steering-data files they read.
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,42 +12,9 @@
 #include "cli/help_format.h"
 #include "cli/manual_pages.h"
 #include "cli/rates_command.h"
+#include "cli/run_command.h"
 #include "cli/subcommand_check.h"
 #include "serve/serve_command.h"
-
-namespace {
-
-int RunCommand(CLI::App& app, int argc, char** argv) {
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::RuntimeError& end) {
-    return end.get_exit_code();
-  } catch (const CLI::ParseError& error) {
-    // Help and version end with 0; every parse error is a usage error.
-    return app.exit(error) == 0 ? cli::kExitSuccess : cli::kExitUsage;
-  } catch (const std::exception& error) {
-    std::cerr << "error: " << error.what() << '\n';
-    return cli::kExitUsage;
-  }
-  return cli::kExitSuccess;
-}
-
-// Output that never reached its reader is a result not delivered: a full
-// disk, or a pipe whose reader has gone (with SIGPIPE ignored; otherwise
-// the signal ends the tool at the write, as any filter). A command that
-// could not do its work has said why already.
-int FinishOutput(int status) {
-  errno = 0;
-  std::cout.flush();
-  const bool written = std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
-  if (written || status == cli::kExitUsage) return status;
-  const int error = errno;
-  std::cerr << "error: cannot write the standard output"
-            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
-  return cli::kExitUsage;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app(
@@ -84,8 +46,8 @@ int main(int argc, char** argv) {
     return cli::WriteManualPages(app, argv[2], SELVARAN_VERSION);
   }
   if (argc == 2 && std::string_view(argv[1]) == "--bash-completion") {
-    return FinishOutput(cli::PrintBashCompletion(app));
+    return cli::FinishOutput(cli::PrintBashCompletion(app));
   }
-  if (!cli::KnownSubcommands(app, argc, argv)) return FinishOutput(cli::kExitUsage);
-  return FinishOutput(RunCommand(app, argc, argv));
+  if (!cli::KnownSubcommands(app, argc, argv)) return cli::FinishOutput(cli::kExitUsage);
+  return cli::FinishOutput(cli::RunCommand(app, argc, argv));
 }

@@ -2,7 +2,7 @@
 # one's control fields, shlibs and files: the split of the library as Debian
 # splits one. Run with -DCPACK= -DCPACK_CONFIG= -DOUTPUT= -DDPKG_DEB=
 # -DVERSION= -DSOVERSION= -DLIBDIR= -DWITH_TOOL= -DWITH_DATA= -DWITH_HANDLE=
-# -DWITH_POSTGRES=
+# -DWITH_POSTGRES= -DSERVICE_PROGRAM= (the path of `serve`'s program in a package)
 file(REMOVE_RECURSE ${OUTPUT})
 execute_process(COMMAND ${CPACK} -G DEB -B ${OUTPUT} --config ${CPACK_CONFIG}
                 RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -88,9 +88,11 @@ if(WITH_DATA)
   check_package(selvaran-data FIELDS "Architecture: all\n" FILES "usr/share/selvaran/MIRVA.DAT")
 endif()
 if(WITH_TOOL)
+  # The HTTP library comes with the service program that links it.
   check_package(selvaran
     FIELDS "Section: utils\n" "Depends: [^\n]*selvaran-data \\(= ${VERSION}\\)"
-    FILES "usr/bin/selvaran" "usr/share/man/man1/selvaran.1.gz"
+           "Depends: [^\n]*libcpp-httplib"
+    FILES "usr/bin/selvaran" "${SERVICE_PROGRAM}" "usr/share/man/man1/selvaran.1.gz"
           "usr/share/man/man1/selvaran-convert.1.gz" "usr/share/man/man1/selvaran-batch.1.gz"
           "usr/share/bash-completion/completions/selvaran")
 endif()

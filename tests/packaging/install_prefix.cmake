@@ -1,10 +1,11 @@
 # Installs the build into a fresh prefix and checks its layout: the
 # versioned library with its SONAME and links and no RPATH, the header,
 # pkg-config and CMake package files that name no path of the build, the
-# tool and the bundled steering data when the build has them.
+# tool with its service program and the bundled steering data when the
+# build has them.
 # Run with -DBUILD_DIR= -DSOURCE_DIR= -DPREFIX= -DCONFIG= -DVERSION=
 # -DSOVERSION= -DLIBDIR= -DINCLUDEDIR= -DBINDIR= -DDATADIR= -DWITH_TOOL=
-# -DWITH_DATA= -DOBJDUMP=
+# -DWITH_DATA= -DOBJDUMP= -DSERVICE_PROGRAM= (its path in the prefix)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                         --config ${CONFIG}
@@ -38,7 +39,7 @@ foreach(file selvaranConfig.cmake selvaranConfigVersion.cmake selvaranTargets.cm
   list(APPEND files ${LIBDIR}/cmake/selvaran/${file})
 endforeach()
 if(WITH_TOOL)
-  list(APPEND files ${BINDIR}/selvaran)
+  list(APPEND files ${BINDIR}/selvaran ${SERVICE_PROGRAM})
 endif()
 if(WITH_DATA)
   list(APPEND files ${DATADIR}/selvaran/MIRVA.DAT)
@@ -63,6 +64,10 @@ if(WITH_TOOL)
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR headers MATCHES "R(UN)?PATH|libselvaran")
     fail("the tool has an RPATH or needs libselvaran")
+  endif()
+  # Only the service program of `serve` loads the HTTP and TLS libraries.
+  if(headers MATCHES "NEEDED +(lib(cpp-httplib|ssl|crypto|brotli[a-z]*|z)[.]so[^\n]*)")
+    fail("the tool needs ${CMAKE_MATCH_1}")
   endif()
 endif()
 

@@ -1,0 +1,13 @@
+// The service program's work: the local service on the given options,
+// from the line that gives its address until SIGINT or SIGTERM.
+#pragma once
+
+#include "serve/service_options.h"
+
+namespace serve {
+
+// Returns when a signal stopped the service; ends the command with status
+// 2 (cli::ExitWith) when it cannot listen or fails.
+void RunService(const ServiceOptions& options);
+
+}  // namespace serve
