@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli/data_location.h"
 #include "cli/exit_status.h"
@@ -28,12 +30,12 @@ constexpr char kInstalledFromTool[] = SELVARAN_SERVICE_DIR_FROM_TOOL;
   cli::ExitWith(cli::kExitUsage);
 }
 
-}  // namespace
-
 std::vector<fs::path> ServiceProgramPaths(const fs::path& tool_dir) {
   return {tool_dir / kProgramName,
           (tool_dir / kInstalledFromTool / kProgramName).lexically_normal()};
 }
+
+}  // namespace
 
 void StartServiceProgram(const ServiceOptions& options) {
   const fs::path tool_dir = cli::ExecutableDirectory();
