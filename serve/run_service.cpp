@@ -4,13 +4,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "cli/exit_status.h"
+#include "cli/help_format.h"
+#include "cli/run_command.h"
 #include "serve/local_service.h"
+#include "serve/serve_command.h"
 
 namespace serve {
 namespace {
@@ -53,6 +58,13 @@ void RunService(const ServiceOptions& options) {
     cli::ExitWith(cli::kExitUsage);
   }
   std::cerr << "selvaran serve: stopped\n";
+}
+
+int ServiceMain(int argc, char** argv) {
+  CLI::App command("", "selvaran serve");
+  command.formatter(std::make_shared<cli::HelpFormatter>());
+  DefineServeCommand(command, RunService);
+  return cli::FinishOutput(cli::RunCommand(command, argc, argv));
 }
 
 }  // namespace serve

@@ -10,4 +10,8 @@ namespace serve {
 // 2 (cli::ExitWith) when it cannot listen or fails.
 void RunService(const ServiceOptions& options);
 
+// The service program's main: its arguments taken apart by the definition
+// of `serve`, then the service run on them; the exit status.
+int ServiceMain(int argc, char** argv);
+
 }  // namespace serve
