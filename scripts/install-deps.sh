@@ -5,23 +5,25 @@
 #   scripts/install-deps.sh [GROUP...]    (no group: all of them)
 #
 # Groups:
-#   build      compilers and libraries for the library, the tool and its data
+#   build      compilers and libraries for the library, the tool (its HTTP
+#              service too) and its data
 #   test       the test suite, sanitizers, fuzzing, benchmarks, format checks
 #   database   the PostgreSQL server and its extension headers
 #   cluster    Dask distributed with pandas and numpy for /usr/bin/python3
 #   packaging  building and checking the Debian packages
-#   web        the HTTP library, and the browser with its driver for tests
+#   web        the browser with its driver for the page's tests
 set -euo pipefail
 
 declare -A groups=(
-  [build]="cmake ninja-build g++ libcli11-dev libtomlplusplus-dev"
+  [build]="cmake ninja-build g++ pkgconf libcli11-dev libtomlplusplus-dev
+           libcpp-httplib-dev nlohmann-json3-dev"
   [test]="clang lld libclang-rt-14-dev clang-format clang-tidy
           libgtest-dev libgmock-dev libbenchmark-dev
           python3 binutils time pkgconf file groff-base python3-numpy python3-pandas"
   [database]="postgresql-15 postgresql-server-dev-15"
   [cluster]="python3-dask python3-distributed python3-pandas python3-numpy"
   [packaging]="dpkg-dev fakeroot lintian file man-db groff-base binutils"
-  [web]="libcpp-httplib-dev nlohmann-json3-dev chromium chromium-driver python3-selenium"
+  [web]="chromium chromium-driver python3-selenium"
 )
 all_groups=(build test database cluster packaging web)
 

@@ -296,6 +296,7 @@ LocalService::~LocalService() = default;
 
 bool LocalService::Bind() {
   State& state = *state_;
+  errno = 0;
   if (state.options.port == 0) {
     state.port = state.server.bind_to_any_port(state.options.address);
   } else if (state.server.bind_to_port(state.options.address, state.options.port)) {
@@ -304,8 +305,10 @@ bool LocalService::Bind() {
     state.port = -1;
   }
   if (state.port <= 0) {
+    // A name that does not resolve fails before any call that sets errno.
     state.error = "cannot listen on " + state.options.address + " port " +
-                  std::to_string(state.options.port) + ": " + std::strerror(errno);
+                  std::to_string(state.options.port) + ": " +
+                  (errno != 0 ? std::strerror(errno) : "no address of that name");
     return false;
   }
   return true;
