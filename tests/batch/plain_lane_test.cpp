@@ -167,7 +167,7 @@ TEST_P(PlainLaneTest, GivesWhatTheGeneralPathGives) {
   batch::SteeringCache lane_cache(file_.path());
   batch::RowConverter lane_rows(plan, format, lane_cache, today);
   std::string lane_output;
-  batch::Summary lane_summary;
+  batch::Summary lane_counts;  // the chunks' counts, without the pairs' totals
   batch::ConverterTotals lane_totals;
   std::size_t start = 0;
   std::int64_t line = 1;
@@ -181,28 +181,33 @@ TEST_P(PlainLaneTest, GivesWhatTheGeneralPathGives) {
     batch::ConvertChunk(piece, line, plan.width, c.delimiter, lane_rows, result);
     ASSERT_FALSE(result.error) << result.error->message;
     lane_output += result.output;
-    lane_summary.Merge(result.summary);
+    lane_counts.Merge(result.summary);
     if (chunk % 3 == 1) lane_rows.TakeTotals(lane_totals);
     for (const char ch : piece) line += ch == '\n' ? 1 : 0;
     start = end;
   }
   lane_rows.TakeTotals(lane_totals);
+  // The totals go into a summary of their own, the counts onto them.
+  batch::Summary lane_summary;
   lane_totals.MoveInto(lane_summary);
+  lane_summary.Merge(lane_counts);
 
   // Record by record on the general path.
   batch::SteeringCache general_cache(file_.path());
   batch::RowConverter general_rows(plan, format, general_cache, today);
   std::string general_output;
-  batch::Summary general_summary;
+  batch::Summary general_counts;
   batch::CsvParser parser(ledger, c.delimiter, 1);
   batch::CsvRecord record;
   while (parser.Next(record)) {
-    general_rows.Convert(record, general_output, general_summary);
+    general_rows.Convert(record, general_output, general_counts);
   }
   ASSERT_FALSE(parser.error());
   batch::ConverterTotals general_totals;
   general_rows.TakeTotals(general_totals);
+  batch::Summary general_summary;
   general_totals.MoveInto(general_summary);
+  general_summary.Merge(general_counts);
 
   EXPECT_EQ(lane_rows.plain_lane(),
             c.path == ConversionPath::kExact || c.path == ConversionPath::kDouble);
