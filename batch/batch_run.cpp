@@ -66,18 +66,16 @@ std::size_t HeldBytes(const Job& job) {
 
 // On the converter's thread: the previous chunk's result is cleared there,
 // not on the thread that reads or writes for all. The chunk's pair totals
-// stay with the converter's rows, its audit counts go to the converter's
-// own: neither passes through the chunk's summary.
-void Convert(RunContext& run, RowConverter& rows, ConverterTotals& totals, Job& job) {
+// and audit counts stay with the converter's rows, not in the chunk's
+// summary.
+void Convert(RunContext& run, RowConverter& rows, Job& job) {
   job.result.output.clear();
   job.result.errors.clear();
   job.result.summary = Summary{};
   job.result.error.reset();
-  totals.Lend(job.result.summary);
   rows.StartChunk(job.chunk.end_offset);
   ConvertChunk(job.chunk.bytes, job.chunk.first_line, run.plan.width, run.format.delimiter, rows,
                job.result, run.keep_errors);
-  totals.TakeBack(job.result.summary);
 }
 
 // Writes finished jobs in input order and keeps the summary.
@@ -231,7 +229,7 @@ void RunOnCallerThread(ChunkReader& reader, Job& first, RunContext& run, Ordered
   RowConverter rows(run.plan, run.format, run.cache, run.today);
   Job job = std::move(first);
   for (;;) {
-    Convert(run, rows, totals, job);
+    Convert(run, rows, job);
     if (!writer.Write(job)) break;
     writer.Merge(job);
     writer.Report(job);
@@ -245,10 +243,10 @@ void RunOnCallerThread(ChunkReader& reader, Job& first, RunContext& run, Ordered
 // the caller's thread reads the chunks, the converters convert them in any
 // order, a writer thread writes them in input order and adds their
 // summaries (small: the pairs' totals stay with the converters), and the
-// caller reports progress and takes their buffers back. The writer is one thread, not positional
-// writes of the converters: writes to one file pass the file's lock in the
-// kernel one at a time whoever makes them, and a converter waiting there
-// converts nothing.
+// caller reports progress and takes their buffers back. The writer is one
+// thread, not positional writes of the converters: writes to one file pass
+// the file's lock in the kernel one at a time whoever makes them, and a
+// converter waiting there converts nothing.
 //
 // Memory stays bounded by bytes, whatever the threads: a chunk is read
 // only while the jobs in flight and the spare ones hold less than
@@ -378,7 +376,6 @@ class Pipeline {
 
   void Work() {
     RowConverter rows(run_.plan, run_.format, run_.cache, run_.today);
-    ConverterTotals totals;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -389,7 +386,7 @@ class Pipeline {
       // After a failure nothing more is written: what is queued stays as read.
       if (!write_failed_) {
         lock.unlock();
-        Convert(run_, rows, totals, *job);
+        Convert(run_, rows, *job);
         lock.lock();
       }
       held_ += HeldBytes(*job);
@@ -399,9 +396,8 @@ class Pipeline {
     }
     // Added while the other converters may still convert.
     lock.unlock();
-    rows.TakeTotals(totals);
     const std::lock_guard<std::mutex> totals_lock(totals_mutex_);
-    totals_.Absorb(totals);
+    rows.TakeTotals(totals_);
   }
 
   // The writer's part: the oldest job once it is converted, written and

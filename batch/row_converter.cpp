@@ -236,7 +236,7 @@ void RowConverter::Run(const RowRequest& request, RowResult& row) {
 std::uint32_t RowConverter::NewTotals(std::uint64_t pair) {
   const auto index = static_cast<std::uint32_t>(pair_totals_.size());
   pair_index_.Insert(pair, index);
-  pair_totals_.push_back(KeptTotals{pair, PairTotals{}});
+  pair_totals_.emplace_back().pair = pair;
   return index;
 }
 
@@ -336,7 +336,7 @@ void RowConverter::Convert(const CsvRecord& record, std::string& out, Summary& s
 
   if (IsAudit(format_.path)) summary.audited = true;
   if (row.compared) {
-    AuditCounts& audit = summary.audit[row.pair];
+    AuditCounts& audit = pair_totals_[TotalsIndexOf(row.pair)].audit;
     ++audit.rows;
     if (row.exact_code != row.code || std::strcmp(row.exact_amount, row.amount) != 0) {
       ++audit.differing;
@@ -377,9 +377,10 @@ void RowConverter::TakeTotals(ConverterTotals& totals) {
   // rows to come, which the run's totals have anyway; those without rows
   // since the last call have nothing to hand on.
   for (KeptTotals& kept : pair_totals_) {
-    if (kept.totals.rows == 0) continue;
-    totals.Add(kept.pair, kept.totals, kept.fixed_place);
+    if (kept.totals.rows != 0) totals.Add(kept.pair, kept.totals, kept.fixed_place);
+    if (kept.audit.rows != 0) totals.AddAudit(kept.pair, kept.audit);
     kept.totals.Zero();
+    kept.audit = AuditCounts{};
   }
 }
 

@@ -39,9 +39,9 @@ class RowConverter {
 
   // Appends the record's output row to out and counts it in summary. The
   // record has at most plan.width fields; a shorter one is padded with
-  // empty fields and fails with kFieldsMissing. The control totals of the
-  // pairs are kept aside, over all the chunks the converter takes, until
-  // TakeTotals.
+  // empty fields and fails with kFieldsMissing. The control totals and
+  // audit counts of the pairs are kept aside, over all the chunks the
+  // converter takes, until TakeTotals.
   // A failed row is also appended to errors, when given, as a CSV row:
   // line, code, message, then the record's fields.
   void Convert(const CsvRecord& record, std::string& out, Summary& summary,
@@ -52,8 +52,8 @@ class RowConverter {
   // order). It tells which of the converters met a pair's first row at
   // fixed rates.
   void StartChunk(std::uint64_t place) { place_ = place; }
-  // Adds the control totals of the rows converted since the last call to
-  // totals, and starts afresh. Per chunk it would cost more than many of
+  // Adds the control totals and audit counts of the rows converted since
+  // the last call to totals, and starts afresh. Per chunk it would cost more than many of
   // its rows: a ledger's chunk meets most of its pairs.
   void TakeTotals(ConverterTotals& totals);
 
@@ -115,8 +115,9 @@ class RowConverter {
   ExactRowConverter exact_;
   // The totals kept aside, by pair: a flat index into a vector.
   struct KeptTotals {
-    std::uint64_t pair;
+    std::uint64_t pair = 0;
     PairTotals totals;
+    AuditCounts audit;
     std::uint64_t fixed_place = 0;  // of the chunk that set totals.fixed_data
   };
   KeyTable<std::uint32_t> pair_index_;
@@ -127,7 +128,7 @@ class RowConverter {
                                           const char* from, const char* to);
   struct DoublePair {
     const tarvinel::LoadedData* data;
-    std::uint64_t pair;
+    std::uint64_t pair = 0;
     tarvinel::PairRates rates;
   };
   KeyTable<std::uint32_t> double_pair_index_;

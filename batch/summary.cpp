@@ -95,33 +95,32 @@ void Summary::Merge(const Summary& other) {
   }
 }
 
-void ConverterTotals::Lend(Summary& chunk) { chunk.audit.swap(audit_); }
-
-void ConverterTotals::TakeBack(Summary& chunk) { chunk.audit.swap(audit_); }
-
-void ConverterTotals::Add(std::uint64_t key, const PairTotals& totals, std::uint64_t place) {
+void ConverterTotals::AddPair(std::uint64_t key, const PairTotals& totals) {
+  // A pair new here takes a copy: what merging into nothing gives.
   const auto [kept, added] = pairs_.try_emplace(key, totals);
   if (!added) kept->second.Merge(totals);
-  if (totals.fixed_data == nullptr) return;
-  const auto [first, new_pair] =
-      first_fixed_.try_emplace(key, FirstFixed{place, totals.fixed_data});
-  if (!new_pair && place < first->second.place) first->second = {place, totals.fixed_data};
+}
+
+void ConverterTotals::KeepEarliest(std::uint64_t key, const FirstFixed& fixed) {
+  const auto [first, added] = first_fixed_.try_emplace(key, fixed);
+  if (!added && fixed.place < first->second.place) first->second = fixed;
+}
+
+void ConverterTotals::Add(std::uint64_t key, const PairTotals& totals, std::uint64_t place) {
+  AddPair(key, totals);
+  if (totals.fixed_data != nullptr) KeepEarliest(key, FirstFixed{place, totals.fixed_data});
+}
+
+void ConverterTotals::AddAudit(std::uint64_t key, const AuditCounts& counts) {
+  AuditCounts& mine = audit_[key];
+  mine.rows += counts.rows;
+  mine.differing += counts.differing;
 }
 
 void ConverterTotals::Absorb(ConverterTotals& other) {
-  for (const auto& [key, totals] : other.pairs_) {
-    const auto [place, added] = pairs_.try_emplace(key, totals);
-    if (!added) place->second.Merge(totals);
-  }
-  for (const auto& [key, counts] : other.audit_) {
-    AuditCounts& mine = audit_[key];
-    mine.rows += counts.rows;
-    mine.differing += counts.differing;
-  }
-  for (const auto& [key, fixed] : other.first_fixed_) {
-    const auto [first, added] = first_fixed_.try_emplace(key, fixed);
-    if (!added && fixed.place < first->second.place) first->second = fixed;
-  }
+  for (const auto& [key, totals] : other.pairs_) AddPair(key, totals);
+  for (const auto& [key, counts] : other.audit_) AddAudit(key, counts);
+  for (const auto& [key, fixed] : other.first_fixed_) KeepEarliest(key, fixed);
 }
 
 void ConverterTotals::MoveInto(Summary& run) {

@@ -98,21 +98,18 @@ struct Summary {
   void BeyondDouble(int64 line);
 };
 
-// The pairs' totals and audit counts of the chunks one converter converts,
-// kept across its chunks whatever their order: the sums do not depend on
-// it, and of the rate data of each pair's first fixed-rate row the one of
-// the chunk first in the input is kept. The run adds up its converters'
-// at the end instead of every chunk's in turn.
+// The pairs' totals and audit counts the converters hand on, in any
+// order: the sums do not depend on it, and of the rate data of each pair's
+// first fixed-rate row the one of the chunk first in the input is kept.
+// The run adds up its converters' at the end instead of every chunk's in
+// turn.
 class ConverterTotals {
  public:
   // Adds a pair's totals, their data of a first fixed-rate row (if any)
   // met in the chunk at place in the input (a number that grows with it).
   void Add(std::uint64_t key, const PairTotals& totals, std::uint64_t place);
-  // Before a chunk is converted into `chunk` (whose audit counts are
-  // empty): they become these counts, to which its rows add directly.
-  void Lend(Summary& chunk);
-  // After: the counts taken back from `chunk`.
-  void TakeBack(Summary& chunk);
+  // Adds a pair's audit counts.
+  void AddAudit(std::uint64_t key, const AuditCounts& counts);
   // Adds other's totals to these.
   void Absorb(ConverterTotals& other);
   // Puts the totals into the run's summary, which has no pairs or audit
@@ -124,6 +121,9 @@ class ConverterTotals {
     std::uint64_t place;
     const tarvinel::LoadedData* data;
   };
+  void AddPair(std::uint64_t key, const PairTotals& totals);
+  // Keeps fixed as the pair's first unless one earlier in the input is kept.
+  void KeepEarliest(std::uint64_t key, const FirstFixed& fixed);
   std::unordered_map<std::uint64_t, PairTotals> pairs_;
   std::unordered_map<std::uint64_t, AuditCounts> audit_;
   std::unordered_map<std::uint64_t, FirstFixed> first_fixed_;

@@ -85,8 +85,9 @@ DateData DateCache::Derive(const DateKey& key, LoadedData& derived) const {
 
 const LoadedData* DateCache::KeepTable(const LoadedData& derived) {
   const std::size_t hash = HashRateTable(derived.block);
-  auto find = [&](const KeptTable* table) -> const LoadedData* {
-    for (; table != nullptr; table = table->next) {
+  // The kept table equal to derived's from table on, up to end.
+  auto find = [&](const KeptTable* table, const KeptTable* end) -> const LoadedData* {
+    for (; table != end; table = table->next) {
       if (table->hash == hash && SameRateTable(table->data.block, derived.block)) {
         return &table->data;
       }
@@ -94,15 +95,11 @@ const LoadedData* DateCache::KeepTable(const LoadedData& derived) {
     return nullptr;
   };
   const KeptTable* first = tables_.load(std::memory_order_acquire);
-  if (const LoadedData* kept = find(first)) return kept;
+  if (const LoadedData* kept = find(first, nullptr)) return kept;
   const std::lock_guard<std::mutex> lock(tables_mutex_);
   // Only tables added since the first look are new to it.
   const KeptTable* now = tables_.load(std::memory_order_relaxed);
-  for (const KeptTable* table = now; table != first; table = table->next) {
-    if (table->hash == hash && SameRateTable(table->data.block, derived.block)) {
-      return &table->data;
-    }
-  }
+  if (const LoadedData* kept = find(now, first)) return kept;
   auto* kept = new KeptTable{hash, {}, now};
   kept->data.block = derived.block;
   kept->data.phase = derived.phase;
@@ -159,17 +156,22 @@ DateData DateCache::Find(const DateKey& key) {
   return FindInShard(key);
 }
 
+// On the stack: only a rate table not met yet is copied to the heap.
+DateData DateCache::DeriveKept(const DateKey& key) {
+  LoadedData derived;
+  DateData date = Derive(key, derived);
+  if (phased_ && date.code == Rc0000) date.data = KeepTable(derived);
+  return date;
+}
+
 // Derived outside any lock: two threads may derive one date at once; the
 // first to claim the slot keeps its data, and the other takes them once
-// they are set (a few stores later). On the stack: only a rate table not
-// met yet is copied to the heap.
+// they are set (a few stores later).
 DateData DateCache::FindInSlot(const DateKey& key, DayEntry& entry) {
   auto kept = [&entry] { return DateData{entry.code, entry.phase, entry.data}; };
   if (entry.state.load(std::memory_order_acquire) == kReady) return kept();
-  LoadedData derived;
-  DateData date = Derive(key, derived);
+  const DateData date = DeriveKept(key);
   if (date.code == Rc03_ZeitFehler) return date;
-  if (phased_ && date.code == Rc0000) date.data = KeepTable(derived);
   std::uint8_t state = kEmpty;
   if (entry.state.compare_exchange_strong(state, kFilling, std::memory_order_acquire)) {
     entry.code = date.code;
@@ -191,10 +193,8 @@ DateData DateCache::FindInShard(const DateKey& key) {
     if (const auto it = shard.dates.find(packed); it != shard.dates.end()) return it->second;
   }
   // Derived outside the lock, as in FindInSlot; the first to store it wins.
-  LoadedData derived;
-  DateData date = Derive(key, derived);
+  const DateData date = DeriveKept(key);
   if (date.code == Rc03_ZeitFehler) return date;
-  if (phased_ && date.code == Rc0000) date.data = KeepTable(derived);
   const std::lock_guard<std::mutex> lock(shard.mutex);
   if (const auto it = shard.dates.find(packed); it != shard.dates.end()) return it->second;
   loads_.fetch_add(1, std::memory_order_relaxed);

@@ -86,6 +86,8 @@ class DateCache {
   DateData Derive(const DateKey& key, LoadedData& derived) const;
   // The kept copy of derived's rate table, made on its first use.
   const LoadedData* KeepTable(const LoadedData& derived);
+  // The date's data as Derive gives it, with its rate table kept.
+  DateData DeriveKept(const DateKey& key);
 
   const std::string path_;
   const CalendarClock clock_;

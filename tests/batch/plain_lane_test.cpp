@@ -167,7 +167,7 @@ TEST_P(PlainLaneTest, GivesWhatTheGeneralPathGives) {
   batch::SteeringCache lane_cache(file_.path());
   batch::RowConverter lane_rows(plan, format, lane_cache, today);
   std::string lane_output;
-  batch::Summary lane_counts;  // the chunks' counts, without the pairs' totals
+  batch::Summary lane_counts;  // the chunks' counts; the pairs' totals and audit counts apart
   batch::ConverterTotals lane_totals;
   std::size_t start = 0;
   std::int64_t line = 1;

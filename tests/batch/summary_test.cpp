@@ -50,20 +50,12 @@ TEST(ConverterTotalsTest, AnyOrderOnAnyConvertersGivesTheTotalsOfInputOrder) {
     for (const int i : order) {
       batch::ConverterTotals& totals = converters[random() % 3];
       // The pairs' totals come from the converter's rows, with their
-      // chunk's place; the audit counts add to the converter's while the
-      // chunk is lent them.
+      // chunk's place, and so do the audit counts.
       const batch::Summary rows = Chunk(i);
       for (const auto& [key, pair] : rows.pairs) {
         totals.Add(key, pair, 100 + static_cast<std::uint64_t>(i));
       }
-      batch::Summary chunk;
-      totals.Lend(chunk);
-      for (const auto& [key, counts] : rows.audit) {
-        chunk.audit[key].rows += counts.rows;
-        chunk.audit[key].differing += counts.differing;
-      }
-      totals.TakeBack(chunk);
-      EXPECT_TRUE(chunk.audit.empty());
+      for (const auto& [key, counts] : rows.audit) totals.AddAudit(key, counts);
     }
     converters[0].Absorb(converters[2]);
     converters[1].Absorb(converters[0]);
